@@ -1,0 +1,157 @@
+#include "engine/render/ProceduralMesh.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+struct ProfilePoint {
+    float radius;
+    float y;
+    Vec2 normal;  // (outward, up) in the profile plane
+    float v;
+};
+
+// Sweeps a profile around y: rings of `segments + 1` vertices (the seam is
+// doubled so the texture wraps cleanly).
+void Lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segments) {
+    uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
+    for (const ProfilePoint& p : profile) {
+        for (int s = 0; s <= segments; ++s) {
+            float u = static_cast<float>(s) / segments;
+            float a = u * 2.0f * kPi;
+            float c = std::cos(a), sn = std::sin(a);
+            mesh.vertices.push_back({Vec3(p.radius * sn, p.y, p.radius * c),
+                                     math::Normalized(Vec3(p.normal.x * sn, p.normal.y, p.normal.x * c)),
+                                     Vec2(u, p.v)});
+        }
+    }
+    uint32_t row = static_cast<uint32_t>(segments + 1);
+    for (size_t r = 0; r + 1 < profile.size(); ++r) {
+        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+            uint32_t i0 = base + static_cast<uint32_t>(r) * row + s, i1 = i0 + 1, i2 = i0 + row, i3 = i2 + 1;
+            mesh.indices.insert(mesh.indices.end(), {i0, i2, i1, i1, i2, i3});
+        }
+    }
+}
+
+// Flat disc at height y facing up (+1) or down (-1).
+void Disc(MeshData& mesh, float radius, float y, float facing, int segments) {
+    uint32_t centre = static_cast<uint32_t>(mesh.vertices.size());
+    Vec3 n(0.0f, facing, 0.0f);
+    mesh.vertices.push_back({Vec3(0.0f, y, 0.0f), n, Vec2(0.5f)});
+    for (int s = 0; s <= segments; ++s) {
+        float a = static_cast<float>(s) / segments * 2.0f * kPi;
+        float c = std::cos(a), sn = std::sin(a);
+        mesh.vertices.push_back({Vec3(radius * sn, y, radius * c), n, Vec2(0.5f + 0.5f * sn, 0.5f + 0.5f * c)});
+    }
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s)
+        mesh.indices.insert(mesh.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+}
+
+std::vector<ProfilePoint> Arc(float radius, float centreY, float fromAngle, float toAngle, int steps, float v0,
+                              float v1) {
+    std::vector<ProfilePoint> pts;
+    for (int i = 0; i <= steps; ++i) {
+        float t = static_cast<float>(i) / steps;
+        float a = fromAngle + (toAngle - fromAngle) * t;  // angle from the -y pole
+        Vec2 n(std::sin(a), -std::cos(a));
+        pts.push_back({radius * n.x, centreY + radius * n.y, n, v0 + (v1 - v0) * t});
+    }
+    return pts;
+}
+
+MeshData Finish(MeshData mesh) {
+    mesh.FixWinding();
+    return mesh;
+}
+}  // namespace
+
+MeshData ProceduralMesh::Box() {
+    MeshData mesh;
+    const Vec3 normals[6] = {kRight, -kRight, kUp, -kUp, kForward, -kForward};
+    for (const Vec3& n : normals) {
+        Vec3 u = std::fabs(n.y) > 0.5f ? kRight : glm::cross(kUp, n);
+        Vec3 v = glm::cross(n, u);
+        uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
+        const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const Vec2& c : corners)
+            mesh.vertices.push_back({n * 0.5f + u * (c.x - 0.5f) + v * (c.y - 0.5f), n, c});
+        mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    return Finish(std::move(mesh));
+}
+
+MeshData ProceduralMesh::Sphere(int segments, int rings) {
+    MeshData mesh;
+    Lathe(mesh, Arc(0.5f, 0.0f, 0.0f, kPi, rings, 0.0f, 1.0f), segments);
+    return Finish(std::move(mesh));
+}
+
+MeshData ProceduralMesh::Capsule(int segments, int capRings) {
+    MeshData mesh;
+    auto profile = Arc(0.5f, -0.5f, 0.0f, kPi * 0.5f, capRings, 0.0f, 0.25f);
+    auto top = Arc(0.5f, 0.5f, kPi * 0.5f, kPi, capRings, 0.75f, 1.0f);
+    profile.insert(profile.end(), top.begin(), top.end());
+    Lathe(mesh, profile, segments);
+    return Finish(std::move(mesh));
+}
+
+MeshData ProceduralMesh::Cylinder(int segments) {
+    MeshData mesh;
+    Lathe(mesh, {{0.5f, -1.0f, {1, 0}, 0.0f}, {0.5f, 1.0f, {1, 0}, 1.0f}}, segments);
+    Disc(mesh, 0.5f, 1.0f, 1.0f, segments);
+    Disc(mesh, 0.5f, -1.0f, -1.0f, segments);
+    return Finish(std::move(mesh));
+}
+
+MeshData ProceduralMesh::Cone(int segments) {
+    MeshData mesh;
+    Vec2 n = math::Normalized(Vec2(1.0f, 0.5f));
+    // The tip is a ring of zero radius so each side keeps its own normal.
+    Lathe(mesh, {{0.5f, -0.5f, n, 0.0f}, {0.0f, 0.5f, n, 1.0f}}, segments);
+    Disc(mesh, 0.5f, -0.5f, -1.0f, segments);
+    return Finish(std::move(mesh));
+}
+
+MeshData ProceduralMesh::Plane() {
+    MeshData mesh;
+    mesh.vertices = {{{-0.5f, 0, -0.5f}, kUp, {0, 0}},
+                     {{0.5f, 0, -0.5f}, kUp, {1, 0}},
+                     {{0.5f, 0, 0.5f}, kUp, {1, 1}},
+                     {{-0.5f, 0, 0.5f}, kUp, {0, 1}}};
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    return Finish(std::move(mesh));
+}
+
+MeshData ProceduralMesh::Coin(int segments) {
+    MeshData mesh;
+    const float half = 0.05f;
+    Lathe(mesh, {{0.5f, -half, {1, 0}, 0.0f}, {0.5f, half, {1, 0}, 1.0f}}, segments);
+    Disc(mesh, 0.5f, half, 1.0f, segments);
+    Disc(mesh, 0.5f, -half, -1.0f, segments);
+    // Stand the disc up so its faces look along z.
+    Quat turn = math::AngleAxis(90.0f, kRight);
+    for (MeshVertex& v : mesh.vertices) {
+        v.position = turn * v.position;
+        v.normal = turn * v.normal;
+    }
+    return Finish(std::move(mesh));
+}
+
+const std::vector<std::string>& ProceduralMesh::Names() {
+    static const std::vector<std::string> names = {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "Plane", "Coin"};
+    return names;
+}
+
+std::optional<MeshData> ProceduralMesh::ByName(const std::string& name) {
+    static const std::vector<std::pair<std::string, std::function<MeshData()>>> makers = {
+        {"Box", [] { return Box(); }},           {"Sphere", [] { return Sphere(); }},
+        {"Capsule", [] { return Capsule(); }},   {"Cylinder", [] { return Cylinder(); }},
+        {"Cone", [] { return Cone(); }},         {"Plane", [] { return Plane(); }},
+        {"Coin", [] { return Coin(); }}};
+    for (const auto& [n, make] : makers)
+        if (n == name) return make();
+    return std::nullopt;
+}

@@ -1,0 +1,65 @@
+#include "engine/render/UiDrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+void UiDrawList::Clear() {
+    m_Vertices.clear();
+    m_Commands.clear();
+}
+
+UiCommand& UiDrawList::CommandFor(const std::string& texture) {
+    // Consecutive geometry with one texture shares a draw; order is kept.
+    if (m_Commands.empty() || m_Commands.back().texture != texture)
+        m_Commands.push_back(UiCommand{texture, static_cast<uint32_t>(m_Vertices.size()), 0});
+    return m_Commands.back();
+}
+
+void UiDrawList::AddTriangle(const std::string& texture, const UiVertex& a, const UiVertex& b, const UiVertex& c) {
+    UiCommand& cmd = CommandFor(texture);
+    m_Vertices.insert(m_Vertices.end(), {a, b, c});
+    cmd.count += 3;
+}
+
+void UiDrawList::AddQuad(const std::string& texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& color) {
+    if (max.x <= min.x || max.y <= min.y || color.w <= 0.0f) return;
+    UiVertex v00{min, uvMin, color}, v10{{max.x, min.y}, {uvMax.x, uvMin.y}, color};
+    UiVertex v11{max, uvMax, color}, v01{{min.x, max.y}, {uvMin.x, uvMax.y}, color};
+    AddTriangle(texture, v00, v10, v11);
+    AddTriangle(texture, v00, v11, v01);
+}
+
+void UiDrawList::AddRadial(const std::string& texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
+                           const Color& color, float amount, bool clockwise) {
+    amount = math::Clamp01(amount);
+    if (amount <= 0.0f || max.x <= min.x || max.y <= min.y || color.w <= 0.0f) return;
+    Vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
+    auto vertexAt = [&](Vec2 local) {  // local in [-1, 1]^2
+        Vec2 t = local * 0.5f + 0.5f;
+        return UiVertex{centre + local * half, uvMin + (uvMax - uvMin) * t, color};
+    };
+    // Walk the rect's outline by angle: the ray from the centre meets the
+    // square [-1,1]^2, so corners are reached exactly.
+    auto edgePoint = [](float angle) {
+        Vec2 d(std::sin(angle), std::cos(angle));
+        float m = std::max(std::fabs(d.x), std::fabs(d.y));
+        return d / m;
+    };
+    const float kTurn = 6.28318530718f;
+    float sweep = kTurn * amount;
+    // Sample evenly and on every corner passed, so the outline stays straight.
+    std::vector<float> angles;
+    int steps = std::max(4, static_cast<int>(std::ceil(amount * 32.0f)));
+    for (int i = 0; i <= steps; ++i) angles.push_back(sweep * static_cast<float>(i) / steps);
+    for (int k = 0; k < 4; ++k) {
+        float corner = kTurn * (0.125f + 0.25f * k);
+        if (corner < sweep) angles.push_back(corner);
+    }
+    std::sort(angles.begin(), angles.end());
+    float sign = clockwise ? 1.0f : -1.0f;
+    UiVertex c = vertexAt(Vec2(0.0f));
+    for (size_t i = 1; i < angles.size(); ++i) {
+        if (angles[i] - angles[i - 1] < 1e-6f) continue;
+        AddTriangle(texture, c, vertexAt(edgePoint(sign * angles[i - 1])), vertexAt(edgePoint(sign * angles[i])));
+    }
+}
