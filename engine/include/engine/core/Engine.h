@@ -1,0 +1,158 @@
+#pragma once
+// The world and its frame loop. One Engine::Tick is one frame:
+//   1. input is polled (systems' BeginFrame); "went down this frame" flags set
+//   2. physics: the accumulator grows by frame time x time scale; for every
+//      whole fixed step: pending OnStart, OnPhysicsStep on every component,
+//      then the systems' FixedStep (forces, Bullet step, trigger and
+//      collision callbacks); then the systems' AfterPhysics (interpolation)
+//   3. OnStart for components not yet started, then OnFrame
+//   4. routines resume
+//   5. OnLateFrame, then the systems' LateFrame
+//   6. deferred destroys; then scene unloads and loads asked for earlier take
+//      effect (a load asked for in frame N runs its objects' first frame in
+//      N + 1); then the systems' EndFrame
+//   7. the systems' Render
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Json.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+class Component;
+class GameObject;
+class Scene;
+class Transform;
+
+struct EngineConfig {
+    std::string contentDir;   // empty: the built-in content folder
+    std::string dataDir;      // empty: HATHEIST_DATA_DIR or the user data folder
+    bool headless = true;     // no window, no sound card
+    float fixedDeltaTime = 0.02f;
+    std::uint64_t seed = 1;
+    int maxStepsPerFrame = 8;  // physics catch-up limit
+    std::vector<std::string> disabledSystems;  // by registered name (tests)
+};
+
+enum class LoadSceneMode { Single, Additive };
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static bool Exists();
+
+    // One frame of dt unscaled seconds.
+    void Tick(float dt);
+    const EngineConfig& Config() const { return m_Config; }
+    // Remainder of the physics accumulator as a share of the fixed step.
+    float PhysicsAlpha() const;
+    int PhysicsStepsThisFrame() const { return m_StepsThisFrame; }
+
+    template <class T>
+    T* GetSystem() const {
+        for (auto& s : m_Systems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Objects.
+    GameObject* CreateObject(const std::string& name, Transform* parent = nullptr, Scene* scene = nullptr);
+    void Destroy(Object* obj, float delay = 0.0f);
+    void DontDestroyOnLoad(GameObject* obj);
+    GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
+    // A template file of content/templates by path ("Particles/Sparks"), or null with an error logged.
+    GameObject* InstantiateTemplate(const std::string& path, Transform* parent = nullptr);
+    GameObject* InstantiateJson(const Json& spec, const std::string& sourceName, Transform* parent = nullptr);
+
+    // Scenes.
+    void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    void UnloadSceneAsync(const std::string& name);
+    // Loads at once (start-up, tests); false with an error logged on failure.
+    bool LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    // Scenes given in code instead of a file (tests, generated scenes).
+    void RegisterScene(const std::string& name, Json content);
+    Scene* ActiveScene() const;
+    std::string ActiveSceneName() const;
+    Scene* GetScene(const std::string& name) const;
+    // Loaded scenes in load order, without the persistent one.
+    std::vector<Scene*> LoadedScenes() const;
+    Scene* PersistentScene() const { return m_Persistent.get(); }
+    std::vector<Scene*> AllScenes() const;  // loaded + persistent
+
+    // Routines (through Component::StartRoutine).
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    RoutineHandle StartRoutineHandle(Component* owner, Routine::Handle h);
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutines(Component* owner);
+    std::size_t RunningRoutineCount() const;
+
+    void Quit() { m_QuitRequested = true; }
+    bool QuitRequested() const { return m_QuitRequested; }
+    long long FrameCount() const;
+
+    // Internal: used by GameObject/Component when their state changes.
+    void OnComponentAdded(Component* c);
+    void RefreshEnableState(Component* c);
+    void RefreshObject(GameObject* go);  // after activation changes
+    void CommitObjects(const std::vector<GameObject*>& created);
+
+private:
+    struct RunningRoutine;
+    struct PendingLoad {
+        std::string name;
+        LoadSceneMode mode;
+    };
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double at;
+    };
+
+    void RunStarts();
+    void RunList(std::vector<Component*>& list, unsigned hook);
+    void ResumeRoutines();
+    void ProcessDestroys();
+    void DestroyNow(Object* obj);
+    void DestroyObjectTree(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void CompactLists();
+    void ProcessSceneChanges();
+    void UnloadSceneNow(Scene* scene);
+    Scene* BuildScene(const std::string& name);
+
+    EngineConfig m_Config;
+    std::vector<std::unique_ptr<EngineSystem>> m_Systems;
+    std::vector<std::unique_ptr<Scene>> m_Scenes;
+    std::unique_ptr<Scene> m_Persistent;
+    Scene* m_Active = nullptr;
+    std::unordered_map<std::string, Json> m_RegisteredScenes;
+
+    std::vector<Component*> m_FrameList, m_PhysicsList, m_LateList, m_StartList;
+    bool m_ListsDirty = false;
+    std::vector<std::unique_ptr<RunningRoutine>> m_Routines;
+    RoutineHandle m_NextRoutine = 0;
+    std::vector<Object*> m_DestroyQueue;
+    std::vector<DelayedDestroy> m_Delayed;
+    std::vector<PendingLoad> m_PendingLoads;
+    std::vector<GameObject*> m_PendingCommit;
+    std::vector<std::pair<std::string, long long>> m_PendingUnloads;
+
+    double m_Accumulator = 0.0;
+    int m_StepsThisFrame = 0;
+    bool m_QuitRequested = false;
+    bool m_InPhysicsStep = false;
+    Engine* m_Previous = nullptr;
+};
+
+// Shortcuts for game code.
+inline void Destroy(Object* obj, float delay = 0.0f) { Engine::Get().Destroy(obj, delay); }
+inline void DontDestroyOnLoad(GameObject* obj) { Engine::Get().DontDestroyOnLoad(obj); }

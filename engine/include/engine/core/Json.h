@@ -1,0 +1,21 @@
+#pragma once
+// JSON conversions of the engine's math types (scene files, data assets).
+// Vectors are arrays; rotations are Euler angles in degrees [x, y, z]
+// (a four-element array is read as a quaternion [x, y, z, w]).
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+namespace glm {
+void to_json(nlohmann::json& j, const vec2& v);
+void from_json(const nlohmann::json& j, vec2& v);
+void to_json(nlohmann::json& j, const vec3& v);
+void from_json(const nlohmann::json& j, vec3& v);
+void to_json(nlohmann::json& j, const vec4& v);
+void from_json(const nlohmann::json& j, vec4& v);
+void to_json(nlohmann::json& j, const quat& q);
+void from_json(const nlohmann::json& j, quat& q);
+}  // namespace glm

@@ -1,0 +1,50 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+
+Scene::~Scene() = default;
+
+GameObject* Scene::Find(const std::string& path) const {
+    std::size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (GameObject* r : m_Roots) {
+        if (r->name != first || r->IsDestroying()) continue;
+        if (slash == std::string::npos) return r;
+        if (Transform* t = r->transform.Find(path.substr(slash + 1))) return t->gameObject();
+    }
+    return nullptr;
+}
+
+void Scene::Adopt(std::unique_ptr<GameObject> obj) {
+    GameObject* raw = obj.get();
+    raw->m_Scene = this;
+    m_Objects.push_back(std::move(obj));
+    if (!raw->transform.parent()) AddRoot(raw);
+    // Children follow their parent.
+    for (Transform* c : raw->transform.children()) {
+        Scene* old = c->gameObject()->m_Scene;
+        if (old && old != this) Adopt(old->Release(c->gameObject()));
+    }
+}
+
+std::unique_ptr<GameObject> Scene::Release(GameObject* obj) {
+    RemoveRoot(obj);
+    auto it = std::find_if(m_Objects.begin(), m_Objects.end(), [&](auto& p) { return p.get() == obj; });
+    if (it == m_Objects.end()) return nullptr;
+    std::unique_ptr<GameObject> out = std::move(*it);
+    m_Objects.erase(it);
+    out->m_Scene = nullptr;
+    return out;
+}
+
+void Scene::AddRoot(GameObject* obj, int index) {
+    if (std::find(m_Roots.begin(), m_Roots.end(), obj) != m_Roots.end()) return;
+    if (index < 0 || index >= static_cast<int>(m_Roots.size()))
+        m_Roots.push_back(obj);
+    else
+        m_Roots.insert(m_Roots.begin() + index, obj);
+}
+
+void Scene::RemoveRoot(GameObject* obj) { std::erase(m_Roots, obj); }

@@ -1,0 +1,43 @@
+#pragma once
+// Builds objects from scene-file JSON (scenes, templates, instances) into a
+// staging scene. Nothing is live until the engine commits the result, so a
+// broken file leaves nothing half-loaded.
+#include <string>
+#include <vector>
+
+#include "engine/core/Json.h"
+#include "engine/core/Reflection.h"
+
+class GameObject;
+class Scene;
+class Transform;
+
+class SceneBuilder {
+public:
+    explicit SceneBuilder(std::string sourceName) : m_Source(std::move(sourceName)) {}
+
+    // A whole scene document {"objects": [...]}; false with one error logged.
+    bool BuildScene(const Json& doc, Scene& staging);
+    // One object spec (may name a template); null with one error logged.
+    GameObject* BuildInstance(const Json& spec, Scene& staging);
+    // Copies a live hierarchy; components of unregistered types are skipped.
+    GameObject* Clone(GameObject* original, Scene& staging);
+
+    const std::vector<GameObject*>& Created() const { return m_Created; }
+
+private:
+    GameObject* BuildObject(const Json& spec, Scene& staging, Transform* parent, GameObject* refRoot, int depth);
+    void ApplyObjectProps(GameObject* go, const Json& spec);
+    void ApplyComponents(GameObject* go, const Json& list, GameObject* refRoot, bool merge);
+    void ApplyOverrides(GameObject* root, const Json& overrides, GameObject* refRoot);
+    void ResolveReferences(Scene& staging);
+    std::string FailureText(const std::string& what) const;
+
+    std::string m_Source;
+    std::string m_ObjectPath;
+    std::string m_Component;
+    std::string m_Field;
+    std::vector<std::string> m_TemplateStack;
+    LoadContext m_Context;
+    std::vector<GameObject*> m_Created;
+};
