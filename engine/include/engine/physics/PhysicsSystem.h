@@ -30,6 +30,7 @@ public:
     PhysicsSystem();
     ~PhysicsSystem() override;
 
+    void BeginFrame() override;
     void FixedStep(float dt) override;
     void AfterPhysics() override;
 
@@ -59,7 +60,7 @@ public:
     static PhysicsSystem* Current();
 
     // Used by Rigidbody and Collider (not by game code).
-    PhysicsScene& Scene() { return *m_Scene; }
+    PhysicsScene& World() { return *m_Scene; }
 
 private:
     std::unique_ptr<PhysicsScene> m_Scene;

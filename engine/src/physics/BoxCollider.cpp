@@ -1,0 +1,16 @@
+#include "engine/physics/BoxCollider.h"
+
+#include "engine/core/Reflection.h"
+
+void BoxCollider::SetSize(const Vec3& s) {
+    Vec3 v = glm::abs(s);
+    if (v == m_Size) return;
+    m_Size = v;
+    ShapeChanged();
+}
+
+Bounds BoxCollider::LocalBounds() const { return {center(), m_Size * 0.5f}; }
+
+HH_COMPONENT_DERIVED(BoxCollider, Collider)
+    .Property("size", [](BoxCollider& c, const Json& j) { c.SetSize(j.get<Vec3>()); },
+              [](const BoxCollider& c) { return Json(c.size()); });

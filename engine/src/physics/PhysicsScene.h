@@ -1,0 +1,129 @@
+#pragma once
+// The Bullet world of one PhysicsSystem and its bookkeeping: a slot per
+// collider and per body (with generations), Bullet objects built from the
+// components, transform following, pending pushes, contact tracking and
+// callback delivery. Internal to the physics module.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ContactTracker.h"
+#include "PhysicsHandle.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+
+class Collider;
+class Rigidbody;
+class Component;
+class GameObject;
+
+class PhysicsScene {
+public:
+    PhysicsScene();
+    ~PhysicsScene();
+
+    // Component registration.
+    void EnableCollider(Collider& c);
+    void DisableCollider(Collider& c);
+    void DestroyCollider(Collider& c);
+    void ColliderChanged(Collider& c);
+    void EnableBody(Rigidbody& b);
+    void DisableBody(Rigidbody& b);
+    void DestroyBody(Rigidbody& b);
+
+    // Body access (slot of a registered body).
+    Vec3 Velocity(int slot) const;
+    void SetVelocity(int slot, const Vec3& v);
+    Vec3 AngularVelocity(int slot) const;
+    void SetAngularVelocity(int slot, const Vec3& w);
+    void AddForce(int slot, const Vec3& f, int mode, bool torque);
+    void MovePosition(int slot, const Vec3& p);
+    void MoveRotation(int slot, const Quat& q);
+    void WakeUp(int slot);
+    void Sleep(int slot);
+    bool IsSleeping(int slot) const;
+    bool Pose(int slot, Vec3& p, Quat& q) const;
+
+    void Step(float dt);
+    // Restores true poses of interpolated bodies (start of a frame).
+    void RestorePoses();
+    void Interpolate(float alpha);
+    // Structural changes: bodies/colliders added, removed or reshaped.
+    void Flush();
+    // Transforms moved by code.
+    void SyncTransforms();
+
+    bool Raycast(const Vec3& origin, const Vec3& dir, RaycastHit* hit, float maxDistance, LayerMask mask,
+                 QueryTriggerInteraction q);
+    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, LayerMask mask,
+                                       QueryTriggerInteraction q);
+    bool SphereCast(const Vec3& origin, float radius, const Vec3& dir, RaycastHit* hit, float maxDistance,
+                    LayerMask mask, QueryTriggerInteraction q);
+    std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                         QueryTriggerInteraction q);
+
+    Vec3 Gravity() const { return m_Gravity; }
+    void SetGravity(const Vec3& g);
+    long long StepCount() const { return m_Steps; }
+    bool InCallbacks() const { return m_Delivering; }
+    std::size_t BodyCount() const;
+    std::size_t ColliderCount() const;
+    btDiscreteDynamicsWorld& World() { return *m_World; }
+
+    // Used by the query callbacks.
+    Collider* ColliderOf(const btCollisionObject* obj, int childIndex) const;
+    Collider* ColliderOfShape(const btCollisionShape* shape) const;
+    bool QueryAccepts(const Collider* c, LayerMask mask, QueryTriggerInteraction q) const;
+    uint64_t SerialOf(const Collider* c) const;
+
+private:
+    struct ColliderRec;
+    struct BodyRec;
+    struct Event;
+
+    ColliderRec* Col(int slot) const;
+    BodyRec* Body(int slot) const;
+    Collider* Resolve(PhysicsHandle h) const;
+    int AllocCollider(Collider& c);
+    int AllocBody(Rigidbody& b);
+
+    void Place(ColliderRec& r);
+    void Unplace(ColliderRec& r);
+    void BuildShape(ColliderRec& r);
+    void RebuildBodyShape(BodyRec& b);
+    void AddBodyToWorld(BodyRec& b);
+    void RemoveBodyFromWorld(BodyRec& b);
+    void ApplyBodySettings(BodyRec& b, float dt);
+    void SetObjectPose(ColliderRec& r);
+    int DesiredBody(const ColliderRec& r) const;
+
+    void CollectContacts();
+    void ExitPairsOf(ColliderRec& r);
+    void Deliver();
+    void DeliverOne(const Event& e);
+    RaycastHit MakeHit(Collider* c, const Vec3& point, const Vec3& normal, float distance, int triangle) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
+    std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
+    std::unique_ptr<btBroadphaseInterface> m_Broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> m_World;
+
+    std::vector<std::unique_ptr<ColliderRec>> m_Colliders;
+    std::vector<std::unique_ptr<BodyRec>> m_Bodies;
+    std::vector<int> m_FreeColliders, m_FreeBodies;
+    std::vector<int> m_DirtyColliders, m_DirtyBodies;
+    uint64_t m_NextSerial = 1;
+
+    ContactTracker m_Tracker;
+    std::vector<Event> m_Events;
+    bool m_Delivering = false;
+    Vec3 m_Gravity{0.0f, -9.81f, 0.0f};
+    float m_LastDt = 0.02f;
+    long long m_Steps = 0;
+};
