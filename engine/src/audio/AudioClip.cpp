@@ -33,12 +33,14 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     m_Samples.resize(static_cast<std::size_t>(m_Frames * channels));
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
+std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, const std::string& name) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw AudioError(path + ": cannot open sound file");
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw AudioError(path + ": read error");
-    return FromWavBytes(path, bytes);
+    auto clip = FromWavBytes(path, bytes);
+    if (!name.empty()) clip->m_Name = name;
+    return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {

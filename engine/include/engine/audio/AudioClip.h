@@ -20,7 +20,8 @@ public:
 
     // 16-bit PCM WAV, mono or stereo, 8..192 kHz. Throws AudioError otherwise,
     // and for torn files (a data chunk shorter than it says).
-    static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
+    // The clip is named `name`, or after the path when none is given.
+    static std::shared_ptr<AudioClip> LoadWav(const std::string& path, const std::string& name = "");
     static std::shared_ptr<AudioClip> FromWavBytes(const std::string& name, const std::vector<std::uint8_t>& bytes);
 
     const std::string& Name() const { return m_Name; }
