@@ -1,1 +1,116 @@
-int main() { return 0; }
+// hatheist: the game. A window when a display is there; --headless runs
+// without one. Every run is scriptable (scene, frames, input, summary).
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "RunSummary.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/services/AnalyticsSdk.h"
+
+const char* GameName();
+const char* GameVersion();
+
+namespace {
+bool DisplayAvailable() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{std::string(GameName()) + " " + GameVersion()};
+    bool headless = false;
+    std::string scene = "Preloader";
+    long long frames = -1;
+    double fixedDt = 1.0 / 60.0;
+    std::string dataDir, summaryPath, inputPath, recordPath, screenshotPath, contentDir;
+    std::uint64_t seed = 1;
+    bool version = false;
+    cli.add_flag("--headless", headless, "Run without a window or sound card");
+    cli.add_option("--scene", scene, "Start directly in this scene");
+    cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--fixed-dt", fixedDt, "Frame time of a headless run, in seconds")
+        ->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--data-dir", dataDir, "Folder for settings and logs (overrides the default)");
+    cli.add_option("--content-dir", contentDir, "Folder of the game's content");
+    cli.add_option("--summary", summaryPath, "Write a JSON report of the run to this file at exit");
+    cli.add_option("--input", inputPath, "Play an input script or recorded replay")->check(CLI::ExistingFile);
+    cli.add_option("--record", recordPath, "Record live input to this file, as an input script");
+    cli.add_option("--screenshot", screenshotPath, "Write a PNG of the last frame");
+    cli.add_option("--seed", seed, "Seed of the game's random numbers");
+    cli.add_flag("--version", version, "Print the version and exit");
+    CLI11_PARSE(cli, argc, argv);
+    if (version) {
+        std::cout << GameName() << " " << GameVersion() << "\n";
+        return 0;
+    }
+
+    // No display: behave as a headless run of 300 frames.
+    if (!headless && !DisplayAvailable()) {
+        headless = true;
+        if (frames < 0) frames = 300;
+    }
+    if (headless && frames < 0) frames = 300;
+
+    EngineConfig config;
+    config.headless = headless;
+    config.dataDir = dataDir.empty() ? Settings::DefaultDataDir() : dataDir;
+    config.contentDir = contentDir;
+    config.seed = seed;
+    Engine engine(config);
+
+    std::optional<InputScript> script;
+    if (!inputPath.empty()) {
+        std::string error;
+        script = InputScript::Load(inputPath, error);
+        if (!script) {
+            Log::Error("Input script: " + error);
+            return 2;
+        }
+        if (auto* input = engine.GetSystem<InputSystem>()) input->SetScript(std::move(*script));
+    }
+    if (!recordPath.empty()) Input::StartRecording();
+
+
+    if (!engine.LoadSceneNow(scene)) {
+        Log::Error("The start scene '" + scene + "' could not be opened");
+    }
+
+    long long frame = 0;
+    auto last = std::chrono::steady_clock::now();
+    while ((frames < 0 || frame < frames) && !engine.QuitRequested()) {
+        float dt = static_cast<float>(fixedDt);
+        if (!headless) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            dt = std::min(std::max(dt, 0.0f), 0.1f);
+        }
+        engine.Tick(dt);
+        ++frame;
+    }
+
+    if (!recordPath.empty()) {
+        std::ofstream out(recordPath);
+        out << "# recorded by " << GameName() << " " << GameVersion() << "\n";
+        for (auto& line : Input::StopRecording()) out << line << "\n";
+    }
+    AnalyticsSdk::Instance().Join();
+    if (!summaryPath.empty()) WriteRunSummary(summaryPath, engine, frame);
+    return 0;
+}

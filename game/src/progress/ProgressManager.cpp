@@ -1,0 +1,141 @@
+#include "game/progress/ProgressManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "game/services/AnalyticsManager.h"
+
+void ProgressManager::EnsureLoaded() {
+    if (!m_IsLoaded) LoadData();
+}
+
+void ProgressManager::LoadData() {
+    m_IsLoaded = true;
+    if (!Settings::HasKey(kKey)) {
+        // First run: not stored until the next change saves it.
+        m_Data = LevelData::Default();
+        return;
+    }
+    std::string text = Settings::GetString(kKey);
+    std::string error;
+    if (!LevelData::FromJson(text, m_Data, error)) {
+        Settings::SetString(kBackupKey, text);
+        Log::Error(std::string("The saved progress could not be read (") + error + "); it was kept under \"" +
+                   kBackupKey + "\" and the game starts from a new record");
+        m_Data = LevelData::Default();
+    }
+}
+
+void ProgressManager::SaveData() {
+    EnsureLoaded();
+    Settings::SetString(kKey, m_Data.ToJson());
+}
+
+void ProgressManager::Unload() {
+    m_IsLoaded = false;
+    m_Data = LevelData{};
+}
+
+LevelDataEntity* ProgressManager::LevelSlot(int i) {
+    if (i < 0 || i >= static_cast<int>(m_Data.m_LevelData.size())) return nullptr;
+    return &m_Data.m_LevelData[static_cast<std::size_t>(i)];
+}
+
+ItemDataEntity* ProgressManager::ItemSlot(int id) {
+    if (id < 0 || id >= static_cast<int>(m_Data.m_ItemData.size())) return nullptr;
+    return &m_Data.m_ItemData[static_cast<std::size_t>(id)];
+}
+
+void ProgressManager::SetLevelScore(int i, int score, int starcount) {
+    EnsureLoaded();
+    LevelDataEntity* slot = LevelSlot(i);
+    LevelDataEntity* next = LevelSlot(i + 1);
+    if (!slot || !next) {
+        Log::Warning("SetLevelScore for level " + std::to_string(i) + ", which has no slot after it");
+        return;
+    }
+    slot->m_Score = score;
+    slot->m_StarCount = starcount;
+    next->m_IsLocked = false;
+    if (AnalyticsManager* analytics = AnalyticsManager::GetInstance()) {
+        for (std::size_t j = 0; j < m_Data.m_LevelData.size(); ++j)
+            if (!m_Data.m_LevelData[j].m_IsLocked) analytics->SetUserProperty("MaxLevelReached", "Level" + std::to_string(j));
+    }
+    SaveData();
+}
+
+bool ProgressManager::IsLevelLocked(int i) {
+    EnsureLoaded();
+    const LevelDataEntity* slot = LevelSlot(i);
+    return slot ? slot->m_IsLocked : true;
+}
+
+int ProgressManager::GetStarCount(int i) {
+    EnsureLoaded();
+    const LevelDataEntity* slot = LevelSlot(i);
+    return slot ? slot->m_StarCount : 0;
+}
+
+bool ProgressManager::IsItemLocked(int id) {
+    EnsureLoaded();
+    const ItemDataEntity* slot = ItemSlot(id);
+    return slot ? slot->m_IsLocked : true;
+}
+
+bool ProgressManager::IsItemSelected(int id) {
+    EnsureLoaded();
+    const ItemDataEntity* slot = ItemSlot(id);
+    return slot ? slot->m_IsEquiped : false;
+}
+
+void ProgressManager::UnlockItem(int id) {
+    EnsureLoaded();
+    if (ItemDataEntity* slot = ItemSlot(id)) {
+        slot->m_IsLocked = false;
+        SaveData();
+    }
+}
+
+void ProgressManager::SelectItem(int id) {
+    EnsureLoaded();
+    if (ItemDataEntity* slot = ItemSlot(id)) {
+        slot->m_IsEquiped = true;
+        SaveData();
+    }
+}
+
+void ProgressManager::UnselectItem(int id) {
+    EnsureLoaded();
+    if (ItemDataEntity* slot = ItemSlot(id)) {
+        slot->m_IsEquiped = false;
+        SaveData();
+    }
+}
+
+void ProgressManager::AddCoins(int value) {
+    EnsureLoaded();
+    m_Data.m_CoinData.m_CollectedCoins += value;
+    SaveData();
+}
+
+int ProgressManager::GetCoinCount() {
+    EnsureLoaded();
+    return m_Data.m_CoinData.m_CollectedCoins;
+}
+
+int ProgressManager::GetCharacterItem(StoreCategory cat) {
+    EnsureLoaded();
+    switch (cat) {
+        case StoreCategory::Hat: return m_Data.m_CharacterData.m_HatID;
+        case StoreCategory::Glasses: return m_Data.m_CharacterData.m_GlassesID;
+    }
+    return -1;
+}
+
+void ProgressManager::SetCharacterItem(StoreCategory cat, int ID) {
+    EnsureLoaded();
+    switch (cat) {
+        case StoreCategory::Hat: m_Data.m_CharacterData.m_HatID = ID; break;
+        case StoreCategory::Glasses: m_Data.m_CharacterData.m_GlassesID = ID; break;
+    }
+    SaveData();
+}
