@@ -3,15 +3,37 @@
 #include <limits>
 
 #include "engine/core/Reflection.h"
-#include "engine/render/ProceduralMesh.h"
+
+namespace {
+MeshCollider::MeshProvider& Provider() {
+    static MeshCollider::MeshProvider provider;
+    return provider;
+}
+
+bool BuiltIn(const std::string& name, std::vector<Vec3>& v, std::vector<uint32_t>& t) {
+    if (name == "Plane") {
+        v = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
+        t = {0, 2, 1, 0, 3, 2};
+        return true;
+    }
+    if (name == "Box") {
+        v.clear();
+        for (int i = 0; i < 8; ++i) v.push_back(Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
+        t = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+             2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+void MeshCollider::SetMeshProvider(MeshProvider provider) { Provider() = std::move(provider); }
 
 bool MeshCollider::SetMesh(const std::string& name) {
-    std::optional<MeshData> data = ProceduralMesh::ByName(name);
-    if (!data) return false;
     std::vector<Vec3> v;
-    v.reserve(data->vertices.size());
-    for (const MeshVertex& mv : data->vertices) v.push_back(mv.position);
-    if (!SetTriangles(std::move(v), data->indices)) return false;
+    std::vector<uint32_t> t;
+    if (!BuiltIn(name, v, t) && !(Provider() && Provider()(name, v, t))) return false;
+    if (!SetTriangles(std::move(v), std::move(t))) return false;
     m_Mesh = name;
     return true;
 }
