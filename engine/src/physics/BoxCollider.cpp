@@ -12,5 +12,6 @@ void BoxCollider::SetSize(const Vec3& s) {
 Bounds BoxCollider::LocalBounds() const { return {center(), m_Size * 0.5f}; }
 
 HH_COMPONENT_DERIVED(BoxCollider, Collider)
-    .Property("size", [](BoxCollider& c, const Json& j) { c.SetSize(j.get<Vec3>()); },
-              [](const BoxCollider& c) { return Json(c.size()); });
+    .Property(
+        "size", [](BoxCollider& c, const Json& j) { c.SetSize(j.get<Vec3>()); },
+        [](const BoxCollider& c) { return Json(c.size()); });

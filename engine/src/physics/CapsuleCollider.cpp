@@ -33,15 +33,18 @@ Bounds CapsuleCollider::LocalBounds() const {
 }
 
 HH_COMPONENT_DERIVED(CapsuleCollider, Collider)
-    .Property("radius", [](CapsuleCollider& c, const Json& j) { c.SetRadius(j.get<float>()); },
-              [](const CapsuleCollider& c) { return Json(c.radius()); })
-    .Property("height", [](CapsuleCollider& c, const Json& j) { c.SetHeight(j.get<float>()); },
-              [](const CapsuleCollider& c) { return Json(c.height()); })
-    .Property("direction",
-              [](CapsuleCollider& c, const Json& j) {
-                  int axis = j.get<int>();
-                  if (axis < 0 || axis > 2)
-                      throw nlohmann::json::out_of_range::create(401, "direction is 0 (x), 1 (y) or 2 (z)", &j);
-                  c.SetDirection(axis);
-              },
-              [](const CapsuleCollider& c) { return Json(c.direction()); });
+    .Property(
+        "radius", [](CapsuleCollider& c, const Json& j) { c.SetRadius(j.get<float>()); },
+        [](const CapsuleCollider& c) { return Json(c.radius()); })
+    .Property(
+        "height", [](CapsuleCollider& c, const Json& j) { c.SetHeight(j.get<float>()); },
+        [](const CapsuleCollider& c) { return Json(c.height()); })
+    .Property(
+        "direction",
+        [](CapsuleCollider& c, const Json& j) {
+            int axis = j.get<int>();
+            if (axis < 0 || axis > 2)
+                throw nlohmann::json::out_of_range::create(401, "direction is 0 (x), 1 (y) or 2 (z)", &j);
+            c.SetDirection(axis);
+        },
+        [](const CapsuleCollider& c) { return Json(c.direction()); });

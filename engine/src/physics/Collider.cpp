@@ -70,7 +70,8 @@ Bounds Collider::bounds() const {
     }
     if (shape() == ColliderShape::Capsule) {
         Segment seg = WorldCapsule(static_cast<const CapsuleCollider&>(*this));
-        return Bounds::FromMinMax(glm::min(seg.a, seg.b) - Vec3(seg.radius), glm::max(seg.a, seg.b) + Vec3(seg.radius));
+        return Bounds::FromMinMax(glm::min(seg.a, seg.b) - Vec3(seg.radius),
+                                  glm::max(seg.a, seg.b) + Vec3(seg.radius));
     }
     Bounds local = LocalBounds();
     const Mat4& m = t.LocalToWorld();
@@ -106,7 +107,8 @@ Vec3 Collider::ClosestPoint(const Vec3& p) const {
             Vec3 clamped = glm::clamp(lp, local.min(), local.max());
             return t.TransformPoint(clamped);
         }
-        case ColliderShape::Mesh: break;
+        case ColliderShape::Mesh:
+            break;
     }
     Bounds b = bounds();
     return glm::clamp(p, b.min(), b.max());
@@ -126,9 +128,12 @@ void Collider::OnDestroy() {
 }
 
 HH_COMPONENT(Collider)
-    .Property("isTrigger", [](Collider& c, const Json& j) { c.SetTrigger(j.get<bool>()); },
-              [](const Collider& c) { return Json(c.isTrigger()); })
-    .Property("center", [](Collider& c, const Json& j) { c.SetCenter(j.get<Vec3>()); },
-              [](const Collider& c) { return Json(c.center()); })
-    .Property("material", [](Collider& c, const Json& j) { c.SetMaterial(j.get<PhysicMaterial>()); },
-              [](const Collider& c) { return Json(c.material()); });
+    .Property(
+        "isTrigger", [](Collider& c, const Json& j) { c.SetTrigger(j.get<bool>()); },
+        [](const Collider& c) { return Json(c.isTrigger()); })
+    .Property(
+        "center", [](Collider& c, const Json& j) { c.SetCenter(j.get<Vec3>()); },
+        [](const Collider& c) { return Json(c.center()); })
+    .Property(
+        "material", [](Collider& c, const Json& j) { c.SetMaterial(j.get<PhysicMaterial>()); },
+        [](const Collider& c) { return Json(c.material()); });

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-void ContactTracker::Found(uint64_t serialA, PhysicsHandle a, uint64_t serialB, PhysicsHandle b, bool trigger) {
+void ContactTracker::Found(uint64_t serialA, PhysicsHandle a, uint64_t serialB, PhysicsHandle b,
+                           bool trigger) {
     if (serialA == serialB) return;
     if (serialB < serialA) {
         std::swap(serialA, serialB);
@@ -36,8 +37,8 @@ std::vector<PairTransition> ContactTracker::EndStep() {
     auto cur = m_Found.begin();
     // Merge of two sorted sequences.
     while (old != m_Pairs.end() || cur != m_Found.end()) {
-        bool takeOld = cur == m_Found.end() ||
-                       (old != m_Pairs.end() && old->first < Key(cur->serialA, cur->serialB));
+        bool takeOld =
+            cur == m_Found.end() || (old != m_Pairs.end() && old->first < Key(cur->serialA, cur->serialB));
         bool same = !takeOld && old != m_Pairs.end() && old->first == Key(cur->serialA, cur->serialB);
         if (takeOld) {
             if (old->second.trigger) {

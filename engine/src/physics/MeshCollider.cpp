@@ -18,7 +18,8 @@ bool BuiltIn(const std::string& name, std::vector<Vec3>& v, std::vector<uint32_t
     }
     if (name == "Box") {
         v.clear();
-        for (int i = 0; i < 8; ++i) v.push_back(Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
+        for (int i = 0; i < 8; ++i)
+            v.push_back(Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
         t = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
              2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
         return true;
@@ -73,26 +74,29 @@ void ReadTriangles(MeshCollider& c, const Json& vertices, const Json& triangles)
 }  // namespace
 
 HH_COMPONENT_DERIVED(MeshCollider, Collider)
-    .Property("mesh",
-              [](MeshCollider& c, const Json& j) {
-                  std::string name = j.get<std::string>();
-                  if (!name.empty() && !c.SetMesh(name)) throw LoadError("unknown mesh '" + name + "'");
-              },
-              [](const MeshCollider& c) { return Json(c.mesh()); })
-    .Property("vertices",
-              [](MeshCollider& c, const Json& j) {
-                  if (j.is_array() && j.empty() && !c.mesh().empty()) return;  // a named mesh has no list
-                  // Indices may come before or after; keep the current ones if they still fit.
-                  std::vector<Vec3> v = j.get<std::vector<Vec3>>();
-                  std::vector<uint32_t> t = c.triangles();
-                  for (uint32_t i : t)
-                      if (i >= v.size()) t.clear();
-                  c.SetTriangles(std::move(v), std::move(t));
-              },
-              [](const MeshCollider& c) { return c.mesh().empty() ? Json(c.vertices()) : Json::array(); })
-    .Property("triangles",
-              [](MeshCollider& c, const Json& j) {
-                  if (j.is_array() && j.empty() && !c.mesh().empty()) return;
-                  ReadTriangles(c, Json(c.vertices()), j);
-              },
-              [](const MeshCollider& c) { return c.mesh().empty() ? Json(c.triangles()) : Json::array(); });
+    .Property(
+        "mesh",
+        [](MeshCollider& c, const Json& j) {
+            std::string name = j.get<std::string>();
+            if (!name.empty() && !c.SetMesh(name)) throw LoadError("unknown mesh '" + name + "'");
+        },
+        [](const MeshCollider& c) { return Json(c.mesh()); })
+    .Property(
+        "vertices",
+        [](MeshCollider& c, const Json& j) {
+            if (j.is_array() && j.empty() && !c.mesh().empty()) return;  // a named mesh has no list
+            // Indices may come before or after; keep the current ones if they still fit.
+            std::vector<Vec3> v = j.get<std::vector<Vec3>>();
+            std::vector<uint32_t> t = c.triangles();
+            for (uint32_t i : t)
+                if (i >= v.size()) t.clear();
+            c.SetTriangles(std::move(v), std::move(t));
+        },
+        [](const MeshCollider& c) { return c.mesh().empty() ? Json(c.vertices()) : Json::array(); })
+    .Property(
+        "triangles",
+        [](MeshCollider& c, const Json& j) {
+            if (j.is_array() && j.empty() && !c.mesh().empty()) return;
+            ReadTriangles(c, Json(c.vertices()), j);
+        },
+        [](const MeshCollider& c) { return c.mesh().empty() ? Json(c.triangles()) : Json::array(); });

@@ -6,10 +6,14 @@
 namespace {
 float Combine(PhysicMaterialCombine rule, float a, float b) {
     switch (rule) {
-        case PhysicMaterialCombine::Average: return (a + b) * 0.5f;
-        case PhysicMaterialCombine::Minimum: return std::min(a, b);
-        case PhysicMaterialCombine::Maximum: return std::max(a, b);
-        case PhysicMaterialCombine::Multiply: break;
+        case PhysicMaterialCombine::Average:
+            return (a + b) * 0.5f;
+        case PhysicMaterialCombine::Minimum:
+            return std::min(a, b);
+        case PhysicMaterialCombine::Maximum:
+            return std::max(a, b);
+        case PhysicMaterialCombine::Multiply:
+            break;
     }
     return a * b;
 }
@@ -24,7 +28,8 @@ PhysicMaterialCombine ReadCombine(const nlohmann::json& j) {
         for (int i = 0; i < 4; ++i)
             if (j.get<std::string>() == kCombineNames[i]) return PhysicMaterialCombine(i);
     }
-    throw nlohmann::json::type_error::create(302, "a combine rule is Average, Minimum, Multiply or Maximum", &j);
+    throw nlohmann::json::type_error::create(302, "a combine rule is Average, Minimum, Multiply or Maximum",
+                                             &j);
 }
 }  // namespace
 
@@ -48,12 +53,18 @@ void from_json(const nlohmann::json& j, PhysicMaterial& m) {
     PhysicMaterial out;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
-        if (k == "dynamicFriction") out.dynamicFriction = it->get<float>();
-        else if (k == "staticFriction") out.staticFriction = it->get<float>();
-        else if (k == "bounciness") out.bounciness = it->get<float>();
-        else if (k == "frictionCombine") out.frictionCombine = ReadCombine(*it);
-        else if (k == "bounceCombine") out.bounceCombine = ReadCombine(*it);
-        else throw nlohmann::json::other_error::create(501, "unknown physic material member '" + k + "'", &j);
+        if (k == "dynamicFriction")
+            out.dynamicFriction = it->get<float>();
+        else if (k == "staticFriction")
+            out.staticFriction = it->get<float>();
+        else if (k == "bounciness")
+            out.bounciness = it->get<float>();
+        else if (k == "frictionCombine")
+            out.frictionCombine = ReadCombine(*it);
+        else if (k == "bounceCombine")
+            out.bounceCombine = ReadCombine(*it);
+        else
+            throw nlohmann::json::other_error::create(501, "unknown physic material member '" + k + "'", &j);
     }
     m = out;
 }

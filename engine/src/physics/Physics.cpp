@@ -5,7 +5,7 @@
 namespace {
 // Without a running engine (tools, some tests) nothing is there to hit.
 Vec3 g_DetachedGravity{0.0f, -9.81f, 0.0f};
-}
+}  // namespace
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                       LayerMask layerMask, QueryTriggerInteraction triggers) {
@@ -25,8 +25,8 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& dire
     return s ? s->RaycastAll(origin, direction, maxDistance, layerMask, triggers) : std::vector<RaycastHit>{};
 }
 
-bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                         LayerMask layerMask, QueryTriggerInteraction triggers) {
+bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                         float maxDistance, LayerMask layerMask, QueryTriggerInteraction triggers) {
     PhysicsSystem* s = PhysicsSystem::Current();
     return s && s->SphereCast(origin, radius, direction, &hit, maxDistance, layerMask, triggers);
 }
@@ -43,6 +43,8 @@ Vec3 Physics::gravity() {
 }
 
 void Physics::SetGravity(const Vec3& g) {
-    if (PhysicsSystem* s = PhysicsSystem::Current()) s->SetGravity(g);
-    else g_DetachedGravity = g;
+    if (PhysicsSystem* s = PhysicsSystem::Current())
+        s->SetGravity(g);
+    else
+        g_DetachedGravity = g;
 }

@@ -45,8 +45,8 @@ RaycastHit PhysicsScene::MakeHit(Collider* c, const Vec3& point, const Vec3& nor
     return h;
 }
 
-bool PhysicsScene::Raycast(const Vec3& origin, const Vec3& dir, RaycastHit* hit, float maxDistance, LayerMask mask,
-                           QueryTriggerInteraction q) {
+bool PhysicsScene::Raycast(const Vec3& origin, const Vec3& dir, RaycastHit* hit, float maxDistance,
+                           LayerMask mask, QueryTriggerInteraction q) {
     Flush();
     Vec3 d = math::Normalized(dir);
     if (d == Vec3(0.0f) || !(maxDistance > 0.0f)) return false;
@@ -60,7 +60,8 @@ bool PhysicsScene::Raycast(const Vec3& origin, const Vec3& dir, RaycastHit* hit,
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
             int idx = ShapeIndex(r.m_localShapeInfo);
             Collider* c = s->ColliderOf(r.m_collisionObject, idx);
-            if (!s->QueryAccepts(c, mask, q) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+            if (!s->QueryAccepts(c, mask, q) || r.m_hitFraction >= m_closestHitFraction)
+                return m_closestHitFraction;
             btVector3 n = inWorld ? r.m_hitNormalLocal
                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             m_closestHitFraction = r.m_hitFraction;
@@ -124,8 +125,8 @@ std::vector<RaycastHit> PhysicsScene::RaycastAll(const Vec3& origin, const Vec3&
     return out;
 }
 
-bool PhysicsScene::SphereCast(const Vec3& origin, float radius, const Vec3& dir, RaycastHit* hit, float maxDistance,
-                              LayerMask mask, QueryTriggerInteraction q) {
+bool PhysicsScene::SphereCast(const Vec3& origin, float radius, const Vec3& dir, RaycastHit* hit,
+                              float maxDistance, LayerMask mask, QueryTriggerInteraction q) {
     Flush();
     Vec3 d = math::Normalized(dir);
     if (d == Vec3(0.0f) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
@@ -140,9 +141,11 @@ bool PhysicsScene::SphereCast(const Vec3& origin, float radius, const Vec3& dir,
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool inWorld) override {
             int idx = ShapeIndex(r.m_localShapeInfo);
             Collider* c = s->ColliderOf(r.m_hitCollisionObject, idx);
-            if (!s->QueryAccepts(c, mask, q) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-            btVector3 n = inWorld ? r.m_hitNormalLocal
-                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            if (!s->QueryAccepts(c, mask, q) || r.m_hitFraction >= m_closestHitFraction)
+                return m_closestHitFraction;
+            btVector3 n = inWorld
+                              ? r.m_hitNormalLocal
+                              : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             m_closestHitFraction = r.m_hitFraction;
             best = {c, r.m_hitFraction, ToGlm(n), idx};
             point = ToGlm(r.m_hitPointLocal);
@@ -157,7 +160,8 @@ bool PhysicsScene::SphereCast(const Vec3& origin, float radius, const Vec3& dir,
     btTransform to(btQuaternion::getIdentity(), ToBt(origin + d * len));
     m_World->convexSweepTest(&sphere, from, to, cb, 0.0f);
     if (!cb.best.collider) return false;
-    if (hit) *hit = MakeHit(cb.best.collider, cb.point, cb.best.normal, cb.best.fraction * len, cb.best.triangle);
+    if (hit)
+        *hit = MakeHit(cb.best.collider, cb.point, cb.best.normal, cb.best.fraction * len, cb.best.triangle);
     return true;
 }
 
@@ -201,9 +205,7 @@ std::vector<Collider*> PhysicsScene::OverlapSphere(const Vec3& center, float rad
     cb.q = q;
     cb.out = &out;
     m_World->contactTest(&probe, cb);
-    std::sort(out.begin(), out.end(), [&](Collider* x, Collider* y) {
-        return SerialOf(x) < SerialOf(y);
-    });
+    std::sort(out.begin(), out.end(), [&](Collider* x, Collider* y) { return SerialOf(x) < SerialOf(y); });
     return out;
 }
 

@@ -24,16 +24,23 @@ constexpr int kGroupDynamic = 1 << 7;
 constexpr int kGroupKinematic = 1 << 8;
 constexpr int kGroupTriggerStatic = 1 << 9;
 constexpr int kGroupTriggerBody = 1 << 10;
-constexpr int kGroupAll = kGroupStatic | kGroupDynamic | kGroupKinematic | kGroupTriggerStatic | kGroupTriggerBody;
+constexpr int kGroupAll =
+    kGroupStatic | kGroupDynamic | kGroupKinematic | kGroupTriggerStatic | kGroupTriggerBody;
 
 int MaskOf(int group) {
     switch (group) {
-        case kGroupStatic: return kGroupDynamic | kGroupTriggerBody;
-        case kGroupDynamic: return kGroupAll;
-        case kGroupKinematic: return kGroupDynamic | kGroupTriggerStatic | kGroupTriggerBody;
-        case kGroupTriggerStatic: return kGroupDynamic | kGroupKinematic | kGroupTriggerBody;
-        case kGroupTriggerBody: return kGroupAll;
-        default: return 0;
+        case kGroupStatic:
+            return kGroupDynamic | kGroupTriggerBody;
+        case kGroupDynamic:
+            return kGroupAll;
+        case kGroupKinematic:
+            return kGroupDynamic | kGroupTriggerStatic | kGroupTriggerBody;
+        case kGroupTriggerStatic:
+            return kGroupDynamic | kGroupKinematic | kGroupTriggerBody;
+        case kGroupTriggerBody:
+            return kGroupAll;
+        default:
+            return 0;
     }
 }
 
@@ -120,8 +127,8 @@ PhysicsScene::PhysicsScene() {
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Config.get());
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
-                                                        m_Config.get());
+    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
+                                                        m_Solver.get(), m_Config.get());
     m_World->setGravity(ToBt(m_Gravity));
     // Static geometry is re-boxed by hand when it moves; ten thousand coins
     // should not be re-boxed every step.
@@ -364,10 +371,12 @@ static btTransform ChildLocal(const Collider& c, const Rigidbody& rb) {
 void PhysicsScene::Place(ColliderRec& r) {
     int slot = r.comp->m_Slot;
     int d = DesiredBody(r);
-    if (r.builtRevision != r.comp->m_ShapeRevision || r.builtScale != AbsScale(r.comp->transform()) || !r.shape)
+    if (r.builtRevision != r.comp->m_ShapeRevision || r.builtScale != AbsScale(r.comp->transform()) ||
+        !r.shape)
         BuildShape(r);
     if (!r.shape) {
-        Log::Warning("MeshCollider has no triangles; it is left out of the physics world", r.comp->gameObject());
+        Log::Warning("MeshCollider has no triangles; it is left out of the physics world",
+                     r.comp->gameObject());
         return;
     }
     r.shape->setUserIndex(slot);
@@ -437,8 +446,10 @@ void PhysicsScene::AddBodyToWorld(BodyRec& b) {
     if (b.inWorld) return;
     b.group = b.compound->getNumChildShapes() == 0 ? 0 : (b.kinematic ? kGroupKinematic : kGroupDynamic);
     m_World->addRigidBody(b.body.get(), b.group == 0 ? kGroupDynamic : b.group, MaskOf(b.group));
-    if (b.useGravity && !b.kinematic) b.body->setGravity(ToBt(m_Gravity));
-    else b.body->setGravity(btVector3(0, 0, 0));
+    if (b.useGravity && !b.kinematic)
+        b.body->setGravity(ToBt(m_Gravity));
+    else
+        b.body->setGravity(btVector3(0, 0, 0));
     b.inWorld = true;
 }
 
@@ -453,7 +464,8 @@ void PhysicsScene::RebuildBodyShape(BodyRec& b) {
     std::sort(b.children.begin(), b.children.end(),
               [&](int x, int y) { return m_Colliders[x]->serial < m_Colliders[y]->serial; });
     bool wasEmpty = b.compound->getNumChildShapes() == 0;
-    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    while (b.compound->getNumChildShapes() > 0)
+        b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     for (int slot : b.children) {
         ColliderRec& r = *m_Colliders[slot];
         r.childIndex = b.compound->getNumChildShapes();
@@ -487,7 +499,8 @@ void PhysicsScene::ApplyBodySettings(BodyRec& b, float dt) {
         bool re = b.inWorld;
         if (re) RemoveBodyFromWorld(b);
         b.kinematic = rb.isKinematic;
-        int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        int flags = body.getCollisionFlags() &
+                    ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (b.kinematic) {
             body.setMassProps(0, btVector3(0, 0, 0));
             body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -554,7 +567,8 @@ void PhysicsScene::Flush() {
     while (!m_DirtyBodies.empty() || !m_DirtyColliders.empty()) {
         std::vector<int> bodies;
         bodies.swap(m_DirtyBodies);
-        std::sort(bodies.begin(), bodies.end(), [&](int x, int y) { return m_Bodies[x]->serial < m_Bodies[y]->serial; });
+        std::sort(bodies.begin(), bodies.end(),
+                  [&](int x, int y) { return m_Bodies[x]->serial < m_Bodies[y]->serial; });
         for (int slot : bodies) {
             BodyRec& b = *m_Bodies[slot];
             b.dirty = false;
@@ -586,7 +600,8 @@ void PhysicsScene::Flush() {
                 Rigidbody& rb = *b.comp;
                 Transform& t = rb.transform();
                 b.compound = std::make_unique<btCompoundShape>();
-                btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass, 1e-4f), nullptr, b.compound.get());
+                btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass, 1e-4f), nullptr,
+                                                              b.compound.get());
                 b.body = std::make_unique<btRigidBody>(info);
                 b.body->setUserIndex(slot);
                 b.body->setUserIndex2(int(b.gen));
@@ -603,7 +618,8 @@ void PhysicsScene::Flush() {
                 b.body->setAngularVelocity(ToBt(rb.m_AngularVelocity) * b.body->getAngularFactor());
                 AddBodyToWorld(b);
                 for (Collider* c : rb.gameObject()->GetComponentsInChildren<Collider>())
-                    if (ColliderRec* r = Col(c->m_Slot); r && r->comp == c) MarkDirty(*r, c->m_Slot, m_DirtyColliders);
+                    if (ColliderRec* r = Col(c->m_Slot); r && r->comp == c)
+                        MarkDirty(*r, c->m_Slot, m_DirtyColliders);
             }
         }
         std::vector<int> colliders;
@@ -715,7 +731,8 @@ void PhysicsScene::Step(float dt) {
                 body.activate(true);
             }
             Vec3 torque = b.torque;
-            btVector3 dw = ToBt(b.dw + b.angAccel * dt) + body.getInvInertiaTensorWorld() * ToBt(b.angImpulse);
+            btVector3 dw =
+                ToBt(b.dw + b.angAccel * dt) + body.getInvInertiaTensorWorld() * ToBt(b.angImpulse);
             if (torque != Vec3(0.0f)) {
                 body.applyTorque(ToBt(torque));
                 body.activate(true);
@@ -807,7 +824,8 @@ void PhysicsScene::CollectContacts() {
     };
     visit([&](ColliderRec& r0, ColliderRec& r1, const btManifoldPoint&) {
         bool trigger = r0.comp->isTrigger() || r1.comp->isTrigger();
-        m_Tracker.Found(r0.serial, r0.handle(r0.comp->m_Slot), r1.serial, r1.handle(r1.comp->m_Slot), trigger);
+        m_Tracker.Found(r0.serial, r0.handle(r0.comp->m_Slot), r1.serial, r1.handle(r1.comp->m_Slot),
+                        trigger);
     });
     std::vector<PairTransition> transitions = m_Tracker.EndStep();
     std::unordered_map<uint64_t, std::size_t> enters;  // key -> event index, for solid enters
@@ -880,7 +898,8 @@ std::vector<Ref<Component>> Receivers(Collider& c) {
         for (auto& comp : go->components()) out.emplace_back(comp.get());
     };
     add(c.gameObject());
-    if (Rigidbody* rb = c.attachedRigidbody(); rb && rb->gameObject() != c.gameObject()) add(rb->gameObject());
+    if (Rigidbody* rb = c.attachedRigidbody(); rb && rb->gameObject() != c.gameObject())
+        add(rb->gameObject());
     return out;
 }
 
@@ -973,10 +992,18 @@ void PhysicsScene::AddForce(int slot, const Vec3& f, int mode, bool torque) {
     BodyRec* b = Body(slot);
     if (!b || !b->comp || !b->want) return;
     switch (ForceMode(mode)) {
-        case ForceMode::Force: (torque ? b->torque : b->force) += f; break;
-        case ForceMode::Acceleration: (torque ? b->angAccel : b->accel) += f; break;
-        case ForceMode::Impulse: (torque ? b->angImpulse : b->impulse) += f; break;
-        case ForceMode::VelocityChange: (torque ? b->dw : b->dv) += f; break;
+        case ForceMode::Force:
+            (torque ? b->torque : b->force) += f;
+            break;
+        case ForceMode::Acceleration:
+            (torque ? b->angAccel : b->accel) += f;
+            break;
+        case ForceMode::Impulse:
+            (torque ? b->angImpulse : b->impulse) += f;
+            break;
+        case ForceMode::VelocityChange:
+            (torque ? b->dw : b->dv) += f;
+            break;
     }
 }
 

@@ -106,7 +106,8 @@ private:
     void ExitPairsOf(ColliderRec& r);
     void Deliver();
     void DeliverOne(const Event& e);
-    RaycastHit MakeHit(Collider* c, const Vec3& point, const Vec3& normal, float distance, int triangle) const;
+    RaycastHit MakeHit(Collider* c, const Vec3& point, const Vec3& normal, float distance,
+                       int triangle) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
     std::unique_ptr<btCollisionDispatcher> m_Dispatcher;

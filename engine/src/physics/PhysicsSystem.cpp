@@ -9,7 +9,9 @@ PhysicsSystem::~PhysicsSystem() = default;
 
 void PhysicsSystem::BeginFrame() { m_Scene->RestorePoses(); }
 void PhysicsSystem::FixedStep(float dt) { m_Scene->Step(dt); }
-void PhysicsSystem::AfterPhysics() { m_Scene->Interpolate(Engine::Exists() ? Engine::Get().PhysicsAlpha() : 1.0f); }
+void PhysicsSystem::AfterPhysics() {
+    m_Scene->Interpolate(Engine::Exists() ? Engine::Get().PhysicsAlpha() : 1.0f);
+}
 
 Vec3 PhysicsSystem::gravity() const { return m_Scene->Gravity(); }
 void PhysicsSystem::SetGravity(const Vec3& g) { m_Scene->SetGravity(g); }
@@ -21,8 +23,9 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, RaycastHi
                             LayerMask mask, QueryTriggerInteraction triggers) {
     return m_Scene->Raycast(origin, direction, hit, maxDistance, mask, triggers);
 }
-std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                                  LayerMask mask, QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3& direction,
+                                                  float maxDistance, LayerMask mask,
+                                                  QueryTriggerInteraction triggers) {
     return m_Scene->RaycastAll(origin, direction, maxDistance, mask, triggers);
 }
 bool PhysicsSystem::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
@@ -37,7 +40,9 @@ std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vec3& center, float ra
 std::size_t PhysicsSystem::BodyCount() const { return m_Scene->BodyCount(); }
 std::size_t PhysicsSystem::ColliderCount() const { return m_Scene->ColliderCount(); }
 
-PhysicsSystem* PhysicsSystem::Current() { return Engine::Exists() ? Engine::Get().GetSystem<PhysicsSystem>() : nullptr; }
+PhysicsSystem* PhysicsSystem::Current() {
+    return Engine::Exists() ? Engine::Get().GetSystem<PhysicsSystem>() : nullptr;
+}
 
 // After input (which polls in BeginFrame) has nothing to do with physics; 100
 // leaves room on both sides.

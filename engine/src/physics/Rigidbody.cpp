@@ -26,12 +26,16 @@ Vec3 Mask(const Vec3& v, RigidbodyConstraints c, bool rotation) {
 }
 }  // namespace
 
-Vec3 Rigidbody::velocity() const { return InWorld(m_System, m_Slot) ? m_System->World().Velocity(m_Slot) : m_Velocity; }
+Vec3 Rigidbody::velocity() const {
+    return InWorld(m_System, m_Slot) ? m_System->World().Velocity(m_Slot) : m_Velocity;
+}
 
 void Rigidbody::SetVelocity(const Vec3& v) {
     Vec3 masked = Mask(v, constraints, false);
-    if (InWorld(m_System, m_Slot)) m_System->World().SetVelocity(m_Slot, masked);
-    else m_Velocity = masked;
+    if (InWorld(m_System, m_Slot))
+        m_System->World().SetVelocity(m_Slot, masked);
+    else
+        m_Velocity = masked;
 }
 
 Vec3 Rigidbody::angularVelocity() const {
@@ -40,8 +44,10 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
     Vec3 masked = Mask(w, constraints, true);
-    if (InWorld(m_System, m_Slot)) m_System->World().SetAngularVelocity(m_Slot, masked);
-    else m_AngularVelocity = masked;
+    if (InWorld(m_System, m_Slot))
+        m_System->World().SetAngularVelocity(m_Slot, masked);
+    else
+        m_AngularVelocity = masked;
 }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
@@ -53,13 +59,17 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
 }
 
 void Rigidbody::MovePosition(const Vec3& p) {
-    if (InWorld(m_System, m_Slot)) m_System->World().MovePosition(m_Slot, p);
-    else transform().SetPosition(p);
+    if (InWorld(m_System, m_Slot))
+        m_System->World().MovePosition(m_Slot, p);
+    else
+        transform().SetPosition(p);
 }
 
 void Rigidbody::MoveRotation(const Quat& q) {
-    if (InWorld(m_System, m_Slot)) m_System->World().MoveRotation(m_Slot, q);
-    else transform().SetRotation(q);
+    if (InWorld(m_System, m_Slot))
+        m_System->World().MoveRotation(m_Slot, q);
+    else
+        transform().SetRotation(q);
 }
 
 void Rigidbody::WakeUp() {
@@ -70,7 +80,9 @@ void Rigidbody::Sleep() {
     if (InWorld(m_System, m_Slot)) m_System->World().Sleep(m_Slot);
 }
 
-bool Rigidbody::IsSleeping() const { return InWorld(m_System, m_Slot) && m_System->World().IsSleeping(m_Slot); }
+bool Rigidbody::IsSleeping() const {
+    return InWorld(m_System, m_Slot) && m_System->World().IsSleeping(m_Slot);
+}
 
 Vec3 Rigidbody::position() const {
     Vec3 p;
@@ -120,7 +132,8 @@ RigidbodyConstraints ReadConstraints(const Json& j) {
         throw nlohmann::json::type_error::create(302, "unknown constraint '" + name + "'", &where);
     };
     if (j.is_string()) return one(j.get<std::string>(), j);
-    if (!j.is_array()) throw nlohmann::json::type_error::create(302, "constraints are a number or a list of names", &j);
+    if (!j.is_array())
+        throw nlohmann::json::type_error::create(302, "constraints are a number or a list of names", &j);
     RigidbodyConstraints c = RigidbodyConstraints::None;
     for (const Json& e : j) c = c | one(e.get<std::string>(), e);
     return c;
@@ -133,21 +146,27 @@ HH_COMPONENT(Rigidbody)
     .Field("angularDrag", &Rigidbody::angularDrag)
     .Field("useGravity", &Rigidbody::useGravity)
     .Field("isKinematic", &Rigidbody::isKinematic)
-    .Property("interpolation",
-              [](Rigidbody& rb, const Json& j) {
-                  if (j.is_string()) {
-                      std::string s = j.get<std::string>();
-                      if (s == "None") rb.interpolation = RigidbodyInterpolation::None;
-                      else if (s == "Interpolate") rb.interpolation = RigidbodyInterpolation::Interpolate;
-                      else throw nlohmann::json::type_error::create(302, "interpolation is None or Interpolate", &j);
-                  } else {
-                      int v = j.get<int>();
-                      if (v < 0 || v > 1) throw nlohmann::json::out_of_range::create(401, "interpolation is 0 or 1", &j);
-                      rb.interpolation = RigidbodyInterpolation(v);
-                  }
-              },
-              [](const Rigidbody& rb) {
-                  return Json(rb.interpolation == RigidbodyInterpolation::Interpolate ? "Interpolate" : "None");
-              })
-    .Property("constraints", [](Rigidbody& rb, const Json& j) { rb.constraints = ReadConstraints(j); },
-              [](const Rigidbody& rb) { return Json(uint32_t(rb.constraints)); });
+    .Property(
+        "interpolation",
+        [](Rigidbody& rb, const Json& j) {
+            if (j.is_string()) {
+                std::string s = j.get<std::string>();
+                if (s == "None")
+                    rb.interpolation = RigidbodyInterpolation::None;
+                else if (s == "Interpolate")
+                    rb.interpolation = RigidbodyInterpolation::Interpolate;
+                else
+                    throw nlohmann::json::type_error::create(302, "interpolation is None or Interpolate", &j);
+            } else {
+                int v = j.get<int>();
+                if (v < 0 || v > 1)
+                    throw nlohmann::json::out_of_range::create(401, "interpolation is 0 or 1", &j);
+                rb.interpolation = RigidbodyInterpolation(v);
+            }
+        },
+        [](const Rigidbody& rb) {
+            return Json(rb.interpolation == RigidbodyInterpolation::Interpolate ? "Interpolate" : "None");
+        })
+    .Property(
+        "constraints", [](Rigidbody& rb, const Json& j) { rb.constraints = ReadConstraints(j); },
+        [](const Rigidbody& rb) { return Json(uint32_t(rb.constraints)); });

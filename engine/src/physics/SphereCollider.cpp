@@ -14,5 +14,6 @@ void SphereCollider::SetRadius(float r) {
 Bounds SphereCollider::LocalBounds() const { return {center(), Vec3(m_Radius)}; }
 
 HH_COMPONENT_DERIVED(SphereCollider, Collider)
-    .Property("radius", [](SphereCollider& c, const Json& j) { c.SetRadius(j.get<float>()); },
-              [](const SphereCollider& c) { return Json(c.radius()); });
+    .Property(
+        "radius", [](SphereCollider& c, const Json& j) { c.SetRadius(j.get<float>()); },
+        [](const SphereCollider& c) { return Json(c.radius()); });

@@ -51,11 +51,13 @@ TEST_P(RaycastTest, NearestHitHonoursMaskAndTriggers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RaycastTest,
-    ::testing::Values(RayCase{"triggers hit by default", LayerMask::Everything(), QueryTriggerInteraction::UseGlobal, "Trigger", 3},
-                      RayCase{"triggers ignored", LayerMask::Everything(), QueryTriggerInteraction::Ignore, "Box", 6},
-                      RayCase{"mask skips the box", LayerMask::Of({0, 4}), QueryTriggerInteraction::Ignore, "Ground", 10},
-                      RayCase{"mask of ground only", LayerMask::Layer(0), QueryTriggerInteraction::Collide, "Ground", 10},
-                      RayCase{"empty mask", LayerMask::Nothing(), QueryTriggerInteraction::Collide, nullptr, 0}),
+    ::testing::Values(
+        RayCase{"triggers hit by default", LayerMask::Everything(), QueryTriggerInteraction::UseGlobal,
+                "Trigger", 3},
+        RayCase{"triggers ignored", LayerMask::Everything(), QueryTriggerInteraction::Ignore, "Box", 6},
+        RayCase{"mask skips the box", LayerMask::Of({0, 4}), QueryTriggerInteraction::Ignore, "Ground", 10},
+        RayCase{"mask of ground only", LayerMask::Layer(0), QueryTriggerInteraction::Collide, "Ground", 10},
+        RayCase{"empty mask", LayerMask::Nothing(), QueryTriggerInteraction::Collide, nullptr, 0}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)
@@ -76,8 +78,8 @@ TEST(Queries, RaycastAllOverlapAndShortRays) {
     ASSERT_EQ(near.size(), 1u);
     EXPECT_EQ(near[0]->gameObject(), s.box);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::SphereCast(Vec3(0.5f, 10, 0), 0.5f, Vec3(0, -1, 0), hit, 20.0f, LayerMask::Everything(),
-                                    QueryTriggerInteraction::Ignore));
+    ASSERT_TRUE(Physics::SphereCast(Vec3(0.5f, 10, 0), 0.5f, Vec3(0, -1, 0), hit, 20.0f,
+                                    LayerMask::Everything(), QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.gameObject(), s.box);
     EXPECT_NEAR(hit.distance, 5.5f, 1e-2f);
 }

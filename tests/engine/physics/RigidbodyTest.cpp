@@ -39,11 +39,12 @@ TEST_P(ForceModeTest, AppliesAtNextStepOnly) {
     EXPECT_NEAR(glm::length(rb->velocity() - v), 0.0f, 1e-5f) << "a push acts once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
-                         ::testing::Values(ForceCase{ForceMode::Force, 2.0f, Vec3(10, 0, 0), Vec3(10 / 2.0f * kStep, 0, 0)},
-                                           ForceCase{ForceMode::Acceleration, 2.0f, Vec3(0, 0, 10), Vec3(0, 0, 10 * kStep)},
-                                           ForceCase{ForceMode::Impulse, 4.0f, Vec3(0, 8, 0), Vec3(0, 2, 0)},
-                                           ForceCase{ForceMode::VelocityChange, 4.0f, Vec3(3, 0, -1), Vec3(3, 0, -1)}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ForceModeTest,
+    ::testing::Values(ForceCase{ForceMode::Force, 2.0f, Vec3(10, 0, 0), Vec3(10 / 2.0f * kStep, 0, 0)},
+                      ForceCase{ForceMode::Acceleration, 2.0f, Vec3(0, 0, 10), Vec3(0, 0, 10 * kStep)},
+                      ForceCase{ForceMode::Impulse, 4.0f, Vec3(0, 8, 0), Vec3(0, 2, 0)},
+                      ForceCase{ForceMode::VelocityChange, 4.0f, Vec3(3, 0, -1), Vec3(3, 0, -1)}));
 
 TEST(Rigidbody, SetVelocityIsImmediateAndPushesStackOnTop) {
     TestEngine te;
@@ -111,7 +112,7 @@ TEST(Rigidbody, InterpolationShowsInBetweenPoseWithoutTeleporting) {
     rb->interpolation = RigidbodyInterpolation::Interpolate;
     te.Frames(1, kStep);
     rb->SetVelocity(Vec3(10, 0, 0));
-    te.Frames(1, kStep);  // one step: x = 0.2
+    te.Frames(1, kStep);         // one step: x = 0.2
     te.Frames(1, kStep * 0.5f);  // no step; half way between the last two poses
     EXPECT_NEAR(rb->position().x, 0.2f, 1e-5f);
     EXPECT_NEAR(rb->transform().position().x, 0.1f, 1e-4f);
@@ -129,8 +130,10 @@ uint64_t RunPile() {
         GameObject* go = Engine::Get().CreateObject("B" + std::to_string(i));
         go->transform.SetPosition(Vec3((i % 5) * 0.3f, 1.0f + i * 0.6f, (i % 3) * 0.25f));
         go->transform.SetRotation(math::Euler(i * 7.0f, i * 13.0f, 0));
-        if (i % 2) go->AddComponent<CapsuleCollider>();
-        else go->AddComponent<BoxCollider>()->SetSize(Vec3(0.8f, 0.5f, 1.2f));
+        if (i % 2)
+            go->AddComponent<CapsuleCollider>();
+        else
+            go->AddComponent<BoxCollider>()->SetSize(Vec3(0.8f, 0.5f, 1.2f));
         bodies.push_back(go->AddComponent<Rigidbody>());
     }
     uint64_t h = 1469598103934665603ull;

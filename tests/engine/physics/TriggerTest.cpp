@@ -69,9 +69,15 @@ TEST_P(TriggerRemovalTest, LeavingTheWorldInsideGivesOneExit) {
     ASSERT_EQ(f.zoneRec->Count("enter"), 1);
     GameObject* ballGo = f.ball->gameObject();
     switch (GetParam()) {
-        case Removal::Deactivate: ballGo->SetActive(false); break;
-        case Removal::Destroy: Destroy(ballGo); break;
-        case Removal::DisableCollider: ballGo->GetComponent<SphereCollider>()->SetEnabled(false); break;
+        case Removal::Deactivate:
+            ballGo->SetActive(false);
+            break;
+        case Removal::Destroy:
+            Destroy(ballGo);
+            break;
+        case Removal::DisableCollider:
+            ballGo->GetComponent<SphereCollider>()->SetEnabled(false);
+            break;
         case Removal::DeactivateInCallback:
             f.zoneRec->onCall = [&](const std::string& what, Collider& other) {
                 if (what == "stay") other.gameObject()->SetActive(false);

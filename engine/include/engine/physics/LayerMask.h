@@ -3,7 +3,6 @@
 // the bit value itself (a number) or a list of layer numbers, e.g. [0, 8].
 #include <cstdint>
 #include <initializer_list>
-
 #include <nlohmann/json_fwd.hpp>
 
 struct LayerMask {

@@ -31,19 +31,19 @@ public:
                         LayerMask layerMask = LayerMask::Everything(),
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Every hit along the ray, nearest first (one per collider).
-    static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
-                                              float maxDistance = kInfinity,
-                                              LayerMask layerMask = LayerMask::Everything(),
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<RaycastHit> RaycastAll(
+        const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+        LayerMask layerMask = LayerMask::Everything(),
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // A sphere swept along the ray; nearest hit. Colliders already touching the
     // sphere at its start are not reported.
     static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                            float maxDistance = kInfinity, LayerMask layerMask = LayerMask::Everything(),
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Colliders touching the sphere, in a stable order (creation order).
-    static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
-                                                LayerMask layerMask = LayerMask::Everything(),
-                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Collider*> OverlapSphere(
+        const Vec3& center, float radius, LayerMask layerMask = LayerMask::Everything(),
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     static Vec3 gravity();
     static void SetGravity(const Vec3& g);

@@ -47,8 +47,8 @@ public:
                  LayerMask mask, QueryTriggerInteraction triggers);
     std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                        LayerMask mask, QueryTriggerInteraction triggers);
-    bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit, float maxDistance,
-                    LayerMask mask, QueryTriggerInteraction triggers);
+    bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
+                    float maxDistance, LayerMask mask, QueryTriggerInteraction triggers);
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask,
                                          QueryTriggerInteraction triggers);
 

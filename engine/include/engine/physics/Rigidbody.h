@@ -58,7 +58,7 @@ public:
     float drag = 0.0f;          // 1/s: each step the velocity shrinks by 1 / (1 + drag * dt)
     float angularDrag = 0.05f;  // same rule for the angular velocity
     bool useGravity = true;
-    bool isKinematic = false;   // moved only by MovePosition/MoveRotation or its transform
+    bool isKinematic = false;  // moved only by MovePosition/MoveRotation or its transform
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
 
