@@ -1,0 +1,27 @@
+#include "game/level/MovingPlatform.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+HH_COMPONENT(MovingPlatform).Field("m_Multiplier", &MovingPlatform::m_Multiplier);
+
+// Measuring the first frame from the world origin would report the whole
+// distance to the platform as one frame's travel and fling a rider off: start
+// from where the platform stands, so the probe reads zero until it has seen a
+// real move.
+void MovingPlatform::OnStart() {
+    m_LastPosition = transform().position();
+    m_Velocity = Vec3(0.0f);
+}
+
+void MovingPlatform::OnFrame() {
+    Vec3 p = transform().position();
+    m_Velocity = p - m_LastPosition;
+    m_LastPosition = p;
+}
+
+Vec3 MovingPlatform::GetVelocity() const {
+    if (!(Time::deltaTime > 0.0f)) return Vec3(0.0f);  // a paused frame has no rate
+    return m_Velocity / Time::deltaTime * m_Multiplier;
+}

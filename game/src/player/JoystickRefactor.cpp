@@ -1,0 +1,5 @@
+#include "game/player/JoystickRefactor.h"
+
+#include "engine/core/Reflection.h"
+
+HH_COMPONENT(JoystickRefactor);
