@@ -127,6 +127,8 @@ float Font::LineHeight(float pixelSize) const { return (m_Ascent - m_Descent + m
 
 float Font::Ascent(float pixelSize) const { return m_Ascent * pixelSize / m_BakeSize; }
 
+float Font::Descent(float pixelSize) const { return m_Descent * pixelSize / m_BakeSize; }
+
 void Font::AddLine(UiDrawList& list, const std::string& utf8, Vec2 origin, float pixelSize,
                    const Color& color) const {
     float s = pixelSize / m_BakeSize;

@@ -23,6 +23,7 @@ public:
     float MeasureWidth(const std::string& utf8, float pixelSize) const;
     float LineHeight(float pixelSize) const;
     float Ascent(float pixelSize) const;
+    float Descent(float pixelSize) const;  // below the baseline, negative
     // Splits into lines on '\n'.
     static std::vector<std::string> SplitLines(const std::string& utf8);
     // Draws one line with its baseline starting at `origin` (pixels, y up).

@@ -1,0 +1,193 @@
+#include "engine/render/RenderSystem.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Environment.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/TextureStore.h"
+#include "engine/ui/CanvasSystem.h"
+
+// Before the input system (order 0), so window events queued here are part
+// of the same frame's input.
+HH_ENGINE_SYSTEM(RenderSystem, -10);
+
+namespace {
+RenderConfig& StaticConfig() {
+    static RenderConfig config;
+    return config;
+}
+
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end()) list.erase(it);
+}
+template <class T>
+void Insert(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+}  // namespace
+
+void RenderSystem::Configure(const RenderConfig& config) { StaticConfig() = config; }
+const RenderConfig& RenderSystem::Configured() { return StaticConfig(); }
+
+RenderSystem::RenderSystem() : m_Config(StaticConfig()) {
+    TextureStore::SetBaseDir(Assets::ContentDir());
+    if (!m_Config.headless) {
+        WindowConfig wc;
+        wc.title = m_Config.title;
+        wc.width = m_Config.width;
+        wc.height = m_Config.height;
+        wc.fullscreen = m_Config.fullscreen;
+        wc.vsync = m_Config.vsync;
+        std::string error;
+        if (m_Window.Open(wc, &error)) {
+            m_Backend = CreateGlRenderBackend(m_Window.IsGles());
+            if (!m_Backend) m_Window.Close();
+        } else {
+            Log::Warning("No window (" + error + "); running without drawing");
+        }
+    }
+    if (m_Window.IsOpen()) {
+        int w = 0, h = 0;
+        m_Window.DrawableSize(w, h);
+        Screen::SetSize(w, h, m_Window.PixelDensity());
+        Screen::fullScreen = m_Window.IsFullscreen();
+        float ddpi = 0.0f;
+        int display = SDL_GetWindowDisplayIndex(m_Window.Handle());
+        Screen::dpi = display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f
+                          ? ddpi
+                          : 96.0f * Screen::pixelDensity;
+        Screen::SetSleepTimeout(Screen::SleepTimeout());
+        m_Devices = std::make_unique<DeviceInput>();
+    } else {
+        m_Backend = std::make_unique<HeadlessRenderBackend>();
+        Screen::SetSize(m_Config.width, m_Config.height, 1.0f);
+        if (!m_Config.screenshotPath.empty())
+            Log::Error("A screenshot needs a window: no display here (try xvfb-run or SDL_VIDEODRIVER=offscreen)");
+    }
+}
+
+RenderSystem::~RenderSystem() {
+    WritePendingScreenshot();
+    m_Devices.reset();
+    m_Backend.reset();  // its GL objects go while the context is still there
+    m_Window.Close();
+}
+
+void RenderSystem::BeginFrame() {
+    if (m_Devices && !m_Devices->Poll(&m_Window) && Engine::Exists()) Engine::Get().Quit();
+}
+
+void RenderSystem::Add(MeshRenderer* r) { Insert(m_Renderers, r); }
+void RenderSystem::Remove(MeshRenderer* r) { Erase(m_Renderers, r); }
+void RenderSystem::Add(Camera* c) { Insert(m_Cameras, c); }
+void RenderSystem::Remove(Camera* c) { Erase(m_Cameras, c); }
+void RenderSystem::Add(Light* l) { Insert(m_Lights, l); }
+void RenderSystem::Remove(Light* l) { Erase(m_Lights, l); }
+void RenderSystem::Add(Environment* e) { Insert(m_Environments, e); }
+void RenderSystem::Remove(Environment* e) { Erase(m_Environments, e); }
+
+Camera* RenderSystem::MainCamera() const {
+    Camera* best = nullptr;
+    for (Camera* c : m_Cameras)
+        if (c->isActiveAndEnabled() && (!best || c->priority > best->priority)) best = c;
+    return best;
+}
+
+void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) const {
+    frame.meshes.clear();
+    frame.ui.Clear();
+    Camera* cam = MainCamera();
+    frame.hasCamera = cam != nullptr;
+    if (cam) frame.camera = cam->View();
+    frame.hasLight = false;
+    for (Light* l : m_Lights) {
+        if (!l->isActiveAndEnabled()) continue;
+        frame.hasLight = true;
+        frame.light.direction = l->transform().forward();
+        frame.light.color = l->color;
+        frame.light.intensity = l->intensity;
+        frame.light.shadows = l->shadows;
+        break;
+    }
+    frame.environment = EnvironmentData{};
+    for (Environment* e : m_Environments)
+        if (e->isActiveAndEnabled()) {
+            frame.environment = e->settings;
+            break;
+        }
+    if (frame.hasCamera) {
+        frame.meshes.reserve(m_Renderers.size());
+        for (MeshRenderer* r : m_Renderers)
+            frame.meshes.push_back(MeshDraw{&r->mesh, &r->material, r->transform().LocalToWorld()});
+    }
+    if (Engine::Exists())
+        if (auto* canvases = Engine::Get().GetSystem<CanvasSystem>()) canvases->Draw(frame.ui, width, height);
+}
+
+void RenderSystem::Render() {
+    int w = Screen::width, h = Screen::height;
+    if (m_Window.IsOpen()) {
+        m_Window.DrawableSize(w, h);
+        if (w != Screen::width || h != Screen::height) Screen::SetSize(w, h, m_Window.PixelDensity());
+    }
+    BuildFrame(m_Frame, w, h);
+    m_Backend->Draw(m_Frame, w, h);
+    if (!m_Window.IsOpen()) return;
+
+    if (!m_Config.screenshotPath.empty() && !m_ScreenshotWritten) {
+        if (m_Config.screenshotFrame < 0) {
+            // Which frame is last is only known at the end: keep each one.
+            m_Backend->ReadFrame(m_LastCapture);
+        } else if (Time::frameCount == m_Config.screenshotFrame) {
+            if (m_Backend->ReadFrame(m_LastCapture)) WritePendingScreenshot();
+        }
+    }
+    m_Window.Swap();
+
+    // Our own pacing: vertical sync is not there everywhere (Xvfb, offscreen).
+    int fps = Screen::TargetFrameRate();
+    if (fps > 0) {
+        double now = SDL_GetPerformanceCounter() / static_cast<double>(SDL_GetPerformanceFrequency());
+        if (m_NextFrameAt > now && m_NextFrameAt - now < 1.0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(m_NextFrameAt - now));
+        else
+            m_NextFrameAt = now;
+        m_NextFrameAt += 1.0 / fps;
+    }
+}
+
+bool RenderSystem::Capture(ImageData& out) {
+    if (!m_Window.IsOpen()) return false;
+    // Draw the current scene once more into the back buffer and read it, so
+    // the picture is whole even after the last swap.
+    int w = 0, h = 0;
+    m_Window.DrawableSize(w, h);
+    BuildFrame(m_Frame, w, h);
+    m_Backend->Draw(m_Frame, w, h);
+    return m_Backend->ReadFrame(out);
+}
+
+bool RenderSystem::WritePendingScreenshot() {
+    if (m_Config.screenshotPath.empty() || m_ScreenshotWritten) return m_ScreenshotWritten;
+    if (m_LastCapture.Empty()) return false;
+    m_ScreenshotWritten = true;
+    if (!m_LastCapture.WritePng(m_Config.screenshotPath)) {
+        Log::Error("Screenshot could not be written to " + m_Config.screenshotPath);
+        return false;
+    }
+    Log::Info("Screenshot written to " + m_Config.screenshotPath);
+    return true;
+}

@@ -1,0 +1,161 @@
+// Draws real frames through OpenGL. Needs a display: Xvfb, or Mesa's
+// offscreen driver (chosen here when there is no X display).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "support/TestEngine.h"
+
+namespace {
+class GlRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Screen::SetTargetFrameRate(0);  // no pacing sleeps in tests
+    }
+    void TearDown() override {
+        RenderSystem::Configure(RenderConfig{});
+        Screen::SetTargetFrameRate(60);
+        Screen::SetSize(1280, 720);
+    }
+    static RenderConfig Windowed(int w, int h) {
+        RenderConfig c;
+        c.headless = false;
+        c.width = w;
+        c.height = h;
+        c.vsync = false;
+        return c;
+    }
+    // A red box in front of the camera on green ground, lit from behind the
+    // camera, with a blue panel in the canvas's bottom-left corner.
+    static void BuildScene(Engine& e) {
+        GameObject* cam = e.CreateObject("Camera");
+        cam->transform.SetPosition(Vec3(0, 1, -5));
+        cam->AddComponent<Camera>();
+        GameObject* sun = e.CreateObject("Sun");
+        sun->transform.SetRotation(math::Euler(30, 20, 0));
+        sun->AddComponent<Light>();
+        GameObject* box = e.CreateObject("Box");
+        box->transform.SetPosition(Vec3(0, 1, 0));
+        box->transform.SetLocalScale(Vec3(1.5f));
+        box->AddComponent<MeshRenderer>()->material.color = Color(0.9f, 0.1f, 0.1f, 1);
+        GameObject* ground = e.CreateObject("Ground");
+        ground->transform.SetLocalScale(Vec3(30, 1, 30));
+        auto* g = ground->AddComponent<MeshRenderer>();
+        g->mesh = "Plane";
+        g->material.color = Color(0.3f, 0.7f, 0.3f, 1);
+        GameObject* canvas = e.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        GameObject* panel = e.CreateObject("Panel", &canvas->transform);
+        auto* rt = panel->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = Vec2(0.0f);
+        rt->sizeDelta = Vec2(300, 300);
+        panel->AddComponent<Image>()->color = Color(0.1f, 0.2f, 0.9f, 1);
+        GameObject* label = e.CreateObject("Label", &canvas->transform);
+        auto* lrt = label->AddComponent<RectTransform>();
+        lrt->anchorMin = Vec2(0, 1);
+        lrt->anchorMax = Vec2(1, 1);
+        lrt->pivot = Vec2(0.5f, 1.0f);
+        lrt->sizeDelta = Vec2(0, 150);
+        auto* text = label->AddComponent<Text>();
+        text->text = "HAT HEIST";
+        text->fontSize = 120;
+        text->color = Color(1, 1, 1, 1);
+    }
+};
+
+// Average colour of a small square around a pixel (top-left origin).
+Vec4 Around(const ImageData& img, int cx, int cy) {
+    Vec4 sum(0.0f);
+    int n = 0;
+    for (int y = cy - 2; y <= cy + 2; ++y)
+        for (int x = cx - 2; x <= cx + 2; ++x, ++n) sum += img.Pixel(x, y);
+    return sum / static_cast<float>(n);
+}
+
+TEST_F(GlRenderTest, DrawsTheWorldAndTheCanvasIntoARealPicture) {
+    std::string dir = MakeTempDir("hh-render");
+    std::string shot = dir + "/frame.png";
+    RenderConfig config = Windowed(320, 180);
+    config.screenshotPath = shot;
+    RenderSystem::Configure(config);
+    {
+        TestEngine engine;
+        RenderSystem& rs = *engine->GetSystem<RenderSystem>();
+        if (!rs.HasWindow()) GTEST_SKIP() << "no display and no offscreen video driver: nothing to draw on";
+        BuildScene(engine.engine());
+        engine.Frames(3);
+        EXPECT_EQ(rs.Stats().meshBatches, 2);
+        EXPECT_EQ(rs.Stats().canvasDrawCalls, 2) << "panel, then the font's glyphs";
+
+        ImageData img;
+        ASSERT_TRUE(rs.Capture(img));
+        ASSERT_EQ(img.width, 320);
+        ASSERT_EQ(img.height, 180);
+        Vec4 centre = Around(img, 160, 100);
+        EXPECT_GT(centre.x, 0.45f) << "the red box is in the middle";
+        EXPECT_LT(centre.y, 0.25f);
+        EXPECT_LT(centre.z, 0.25f);
+        Vec4 corner = Around(img, 15, 170);
+        EXPECT_GT(corner.z, 0.7f) << "the canvas panel covers the bottom-left corner";
+        EXPECT_LT(corner.x, 0.3f);
+        Vec4 sky = Around(img, 300, 40);
+        EXPECT_GT(sky.z, sky.x) << "sky above the horizon";
+        Vec4 ground = Around(img, 300, 170);
+        EXPECT_GT(ground.y, ground.x) << "green ground below";
+        // The title's white glyphs over the sky at the top middle.
+        int white = 0;
+        for (int y = 0; y < 25; ++y)
+            for (int x = 100; x < 220; ++x)
+                if (glm::all(glm::greaterThan(Vec3(img.Pixel(x, y)), Vec3(0.95f)))) ++white;
+        EXPECT_GT(white, 15);
+    }
+    ImageData written;
+    ASSERT_TRUE(written.Load(shot)) << "the screenshot of the last frame is written at the end";
+    EXPECT_EQ(written.width, 320);
+    EXPECT_GT(Around(written, 160, 100).x, 0.45f);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(GlRenderTest, CanvasKeepsItsPlaceOnAWideScreen) {
+    RenderSystem::Configure(Windowed(480, 216));  // 20:9, like 2400 x 1080
+    TestEngine engine;
+    RenderSystem& rs = *engine->GetSystem<RenderSystem>();
+    if (!rs.HasWindow()) GTEST_SKIP() << "no display and no offscreen video driver: nothing to draw on";
+    BuildScene(engine.engine());
+    engine.Frames(1);
+    ImageData img;
+    ASSERT_TRUE(rs.Capture(img));
+    EXPECT_EQ(Screen::width, 480);
+    // 300 reference units of 1080 are 60 pixels of 216, whatever the width.
+    EXPECT_GT(Around(img, 55, 216 - 5).z, 0.7f);
+    EXPECT_LT(Around(img, 66, 216 - 5).z, 0.7f);
+    EXPECT_GT(Around(img, 240, 120).x, 0.45f) << "the box stays centred";
+}
+
+TEST(HeadlessRender, ScreenshotAskedWithoutADisplayIsAnErrorNotACrash) {
+    RenderConfig config;
+    config.screenshotPath = "/tmp/never-written.png";
+    RenderSystem::Configure(config);
+    LogCapture log;
+    {
+        TestEngine engine;
+        engine.Frames(1);
+        EXPECT_FALSE(engine->GetSystem<RenderSystem>()->WritePendingScreenshot());
+    }
+    RenderSystem::Configure(RenderConfig{});
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+}  // namespace
