@@ -1,5 +1,6 @@
 // Cost of the audio callback: 64 voices mixed into 48 kHz stereo blocks.
-// "core_share" is the part of one CPU core (0..1; "core_percent" the same in %) the callback needs to keep up.
+// "core_share" is the part of one CPU core (0..1; "core_percent" the same in %) the callback needs to keep
+// up.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,7 +18,8 @@ constexpr int kOutputRate = 48000;
 std::shared_ptr<const AudioClip> MakeClip(int index) {
     const int rate = 22050;
     std::vector<float> s(rate);
-    for (int i = 0; i < rate; ++i) s[static_cast<std::size_t>(i)] = 0.2f * std::sin(0.05f * static_cast<float>(i * (index + 1)));
+    for (int i = 0; i < rate; ++i)
+        s[static_cast<std::size_t>(i)] = 0.2f * std::sin(0.05f * static_cast<float>(i * (index + 1)));
     return std::make_shared<AudioClip>("bench", rate, 1, std::move(s));
 }
 
@@ -52,11 +54,12 @@ void BM_MixVoices(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     const double audioSecondsPerBlock = static_cast<double>(block) / kOutputRate;
-    state.counters["core_share"] = benchmark::Counter(audioSecondsPerBlock, benchmark::Counter::kIsIterationInvariantRate |
-                                                                               benchmark::Counter::kInvert);
+    state.counters["core_share"] = benchmark::Counter(
+        audioSecondsPerBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     // The same as a percentage, easier to read in the table.
-    state.counters["core_percent"] = benchmark::Counter(audioSecondsPerBlock / 100.0, benchmark::Counter::kIsIterationInvariantRate |
-                                                                                          benchmark::Counter::kInvert);
+    state.counters["core_percent"] =
+        benchmark::Counter(audioSecondsPerBlock / 100.0,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -12,10 +12,14 @@ constexpr float kTwoPi = 6.28318530718f;
 float Osc(Wave wave, float phase) {
     float p = phase - std::floor(phase);
     switch (wave) {
-        case Wave::Sine: return std::sin(kTwoPi * p);
-        case Wave::Triangle: return 4.0f * std::fabs(p - 0.5f) - 1.0f;
-        case Wave::Square: return p < 0.5f ? 0.6f : -0.6f;  // quieter: squares sound loud
-        case Wave::Saw: return (2.0f * p - 1.0f) * 0.7f;
+        case Wave::Sine:
+            return std::sin(kTwoPi * p);
+        case Wave::Triangle:
+            return 4.0f * std::fabs(p - 0.5f) - 1.0f;
+        case Wave::Square:
+            return p < 0.5f ? 0.6f : -0.6f;  // quieter: squares sound loud
+        case Wave::Saw:
+            return (2.0f * p - 1.0f) * 0.7f;
     }
     return 0.0f;
 }
@@ -58,7 +62,8 @@ void Sound::Add(std::int64_t index, float value) {
     if (index >= 0 && index < n) m_Samples[static_cast<std::size_t>(index)] += value;
 }
 
-void Sound::Tone(float start, float length, float f0, float f1, Wave wave, float level, Envelope env, float vibrato) {
+void Sound::Tone(float start, float length, float f0, float f1, Wave wave, float level, Envelope env,
+                 float vibrato) {
     const auto first = static_cast<std::int64_t>(start * kRate);
     const auto count = static_cast<std::int64_t>(length * kRate);
     double phase = 0.0;
@@ -89,7 +94,8 @@ void Sound::Note(float start, float length, int midi, float level, Wave wave, fl
     float f = MidiToHz(midi);
     Envelope env{0.01f, length * 0.6f, std::min(0.05f, length * 0.3f)};
     Tone(start, length, f, f, wave, level, env, vibrato);
-    Tone(start, length, f * 2.0f, f * 2.0f, Wave::Sine, level * 0.25f, Envelope{0.005f, length * 0.25f, 0.03f});
+    Tone(start, length, f * 2.0f, f * 2.0f, Wave::Sine, level * 0.25f,
+         Envelope{0.005f, length * 0.25f, 0.03f});
 }
 
 void Sound::Voice(float start, float length, float f0, float f1, float level, float vowel) {
@@ -98,7 +104,8 @@ void Sound::Voice(float start, float length, float f0, float f1, float level, fl
     Envelope env{0.03f, 0.0f, std::min(0.08f, length * 0.4f)};
     for (int h = 1; h <= 8; ++h) {
         float fh = f0 * static_cast<float>(h);
-        float w = std::exp(-std::pow((fh - formant1) / 350.0f, 2.0f)) + 0.6f * std::exp(-std::pow((fh - formant2) / 500.0f, 2.0f));
+        float w = std::exp(-std::pow((fh - formant1) / 350.0f, 2.0f)) +
+                  0.6f * std::exp(-std::pow((fh - formant2) / 500.0f, 2.0f));
         w += 0.15f / static_cast<float>(h);
         Tone(start, length, fh, f1 * static_cast<float>(h), Wave::Sine, level * w, env, 0.02f * fh);
     }

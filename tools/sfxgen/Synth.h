@@ -25,7 +25,8 @@ public:
     // Noise through a one-pole low-pass whose cut-off glides from c0 to c1 (Hz).
     void Noise(float start, float length, float c0, float c1, float level, Envelope env = {});
     // A note by MIDI number with a soft bell-like timbre.
-    void Note(float start, float length, int midi, float level, Wave wave = Wave::Triangle, float vibrato = 0.0f);
+    void Note(float start, float length, int midi, float level, Wave wave = Wave::Triangle,
+              float vibrato = 0.0f);
     // A little "voice": tone through two formants, with vibrato.
     void Voice(float start, float length, float f0, float f1, float level, float vowel = 0.5f);
 

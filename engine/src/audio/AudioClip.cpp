@@ -27,7 +27,8 @@ constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
     : m_Name(std::move(name)), m_SampleRate(sampleRate), m_Channels(channels), m_Samples(std::move(samples)) {
-    if (channels < 1 || channels > 2) throw AudioError(m_Name + ": clips have one or two channels, not " + std::to_string(channels));
+    if (channels < 1 || channels > 2)
+        throw AudioError(m_Name + ": clips have one or two channels, not " + std::to_string(channels));
     if (sampleRate <= 0) throw AudioError(m_Name + ": sample rate must be positive");
     m_Frames = static_cast<std::int64_t>(m_Samples.size()) / channels;
     m_Samples.resize(static_cast<std::size_t>(m_Frames * channels));
@@ -43,7 +44,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, const std
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name,
+                                                   const std::vector<std::uint8_t>& bytes) {
     const std::size_t size = bytes.size();
     const std::uint8_t* b = bytes.data();
     if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
@@ -60,7 +62,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, cons
         const std::size_t body = pos + 8;
         const std::size_t available = size - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (chunkSize < 16 || available < 16) throw AudioError(name + ": torn WAV file (format chunk cut short)");
+            if (chunkSize < 16 || available < 16)
+                throw AudioError(name + ": torn WAV file (format chunk cut short)");
             std::uint16_t format = ReadU16(b + body);
             channels = ReadU16(b + body + 2);
             rate = ReadU32(b + body + 4);
@@ -68,15 +71,19 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, cons
             bits = ReadU16(b + body + 14);
             if (format == kFormatExtensible) {
                 // The sub-format GUID starts with the plain format code.
-                if (chunkSize < 40 || available < 40) throw AudioError(name + ": torn WAV file (format chunk cut short)");
+                if (chunkSize < 40 || available < 40)
+                    throw AudioError(name + ": torn WAV file (format chunk cut short)");
                 format = ReadU16(b + body + 24);
             }
             if (format != kFormatPcm)
-                throw AudioError(name + ": unsupported WAV encoding " + std::to_string(format) + " (only 16-bit PCM is played)");
+                throw AudioError(name + ": unsupported WAV encoding " + std::to_string(format) +
+                                 " (only 16-bit PCM is played)");
             if (bits != 16)
-                throw AudioError(name + ": unsupported WAV sample size of " + std::to_string(bits) + " bits (only 16-bit PCM is played)");
+                throw AudioError(name + ": unsupported WAV sample size of " + std::to_string(bits) +
+                                 " bits (only 16-bit PCM is played)");
             if (channels != 1 && channels != 2)
-                throw AudioError(name + ": unsupported WAV channel count " + std::to_string(channels) + " (mono or stereo only)");
+                throw AudioError(name + ": unsupported WAV channel count " + std::to_string(channels) +
+                                 " (mono or stereo only)");
             if (rate < 8000 || rate > 192000)
                 throw AudioError(name + ": unsupported WAV sample rate " + std::to_string(rate) + " Hz");
             if (blockAlign != channels * 2) throw AudioError(name + ": inconsistent WAV block alignment");
@@ -84,8 +91,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, cons
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) throw AudioError(name + ": WAV data chunk comes before its format chunk");
             if (chunkSize > available)
-                throw AudioError(name + ": torn WAV file (data chunk declares " + std::to_string(chunkSize) + " bytes, only " +
-                                 std::to_string(available) + " present)");
+                throw AudioError(name + ": torn WAV file (data chunk declares " + std::to_string(chunkSize) +
+                                 " bytes, only " + std::to_string(available) + " present)");
             const std::size_t frames = chunkSize / blockAlign;
             if (frames == 0) throw AudioError(name + ": WAV file holds no samples");
             std::vector<float> samples(frames * channels);
@@ -104,7 +111,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name, cons
     throw AudioError(name + ": WAV file has no data chunk (torn file?)");
 }
 
-std::vector<std::uint8_t> EncodeWav16(int sampleRate, int channels, const std::vector<std::int16_t>& samples) {
+std::vector<std::uint8_t> EncodeWav16(int sampleRate, int channels,
+                                      const std::vector<std::int16_t>& samples) {
     std::vector<std::uint8_t> out;
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     out.reserve(44 + dataBytes);

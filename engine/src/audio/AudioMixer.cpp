@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 AudioMixer::AudioMixer() {
     for (auto& g : m_Effective) g.store(0.0f);
@@ -13,15 +12,17 @@ AudioMixer::AudioMixer() {
     Resolve();
 }
 
-int AudioMixer::AddGroup(const std::string& name, const std::string& parent, const std::string& exposedParameter,
-                         float startDb) {
+int AudioMixer::AddGroup(const std::string& name, const std::string& parent,
+                         const std::string& exposedParameter, float startDb) {
     if (name.empty()) throw std::invalid_argument("mixer group without a name");
     if (FindGroup(name) >= 0) throw std::invalid_argument("mixer group \"" + name + "\" defined twice");
     int parentIndex = FindGroup(parent);
-    if (parentIndex < 0) throw std::invalid_argument("mixer group \"" + name + "\" has unknown parent \"" + parent + "\"");
+    if (parentIndex < 0)
+        throw std::invalid_argument("mixer group \"" + name + "\" has unknown parent \"" + parent + "\"");
     if (!exposedParameter.empty() && FindParameter(exposedParameter) >= 0)
         throw std::invalid_argument("mixer parameter \"" + exposedParameter + "\" exposed twice");
-    if (GroupCount() >= kMaxGroups) throw std::invalid_argument("mixer holds at most " + std::to_string(kMaxGroups) + " groups");
+    if (GroupCount() >= kMaxGroups)
+        throw std::invalid_argument("mixer holds at most " + std::to_string(kMaxGroups) + " groups");
     m_Groups.push_back({name, parentIndex, exposedParameter, std::clamp(startDb, kMinDb, kMaxDb)});
     Resolve();
     return GroupCount() - 1;
@@ -47,7 +48,8 @@ void AudioMixer::AddGroups(const nlohmann::json& layout) {
         std::string parameter = g.value("parameter", std::string());
         float db = 0.0f;
         if (g.contains("volume")) {
-            if (!g["volume"].is_number()) throw std::invalid_argument("mixer group \"" + name + "\": \"volume\" must be a number");
+            if (!g["volume"].is_number())
+                throw std::invalid_argument("mixer group \"" + name + "\": \"volume\" must be a number");
             db = g["volume"].get<float>();
         }
         AddGroup(name, parent, parameter, db);

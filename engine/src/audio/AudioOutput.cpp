@@ -11,8 +11,8 @@ namespace {
 const std::shared_ptr<const AudioClip> kNoClip;
 
 bool SameSettings(const VoiceCommand& a, const VoiceCommand& b) {
-    return a.volume == b.volume && a.pitch == b.pitch && a.gainLeft == b.gainLeft && a.gainRight == b.gainRight &&
-           a.group == b.group && a.loop == b.loop;
+    return a.volume == b.volume && a.pitch == b.pitch && a.gainLeft == b.gainLeft &&
+           a.gainRight == b.gainRight && a.group == b.group && a.loop == b.loop;
 }
 }  // namespace
 
@@ -42,7 +42,9 @@ AudioOutput::Slot* AudioOutput::Find(VoiceId v) {
     return s.used && s.generation == v.generation ? &s : nullptr;
 }
 
-const AudioOutput::Slot* AudioOutput::Find(VoiceId v) const { return const_cast<AudioOutput*>(this)->Find(v); }
+const AudioOutput::Slot* AudioOutput::Find(VoiceId v) const {
+    return const_cast<AudioOutput*>(this)->Find(v);
+}
 
 bool AudioOutput::IsValid(VoiceId v) const { return Find(v) != nullptr; }
 
@@ -88,8 +90,8 @@ VoiceCommand AudioOutput::Settings(const Slot& s, std::uint32_t slot) const {
     c.pitch = std::max(0.0f, s.pitch);
     c.group = s.group;
     c.loop = s.loop;
-    SpatialGains(s.blend, s.minDistance, s.maxDistance, s.position, m_ListenerPosition, m_ListenerRight, c.gainLeft,
-                 c.gainRight);
+    SpatialGains(s.blend, s.minDistance, s.maxDistance, s.position, m_ListenerPosition, m_ListenerRight,
+                 c.gainLeft, c.gainRight);
     return c;
 }
 
@@ -181,7 +183,8 @@ void AudioOutput::SetLoop(VoiceId v, bool loop) {
     if (Slot* s = Find(v)) s->loop = loop, s->dirty = true;
 }
 void AudioOutput::SetGroup(VoiceId v, int group) {
-    if (Slot* s = Find(v)) s->group = (group >= 0 && group < m_Mixer.GroupCount()) ? group : 0, s->dirty = true;
+    if (Slot* s = Find(v))
+        s->group = (group >= 0 && group < m_Mixer.GroupCount()) ? group : 0, s->dirty = true;
 }
 void AudioOutput::SetSpatial(VoiceId v, float blend, float minDistance, float maxDistance) {
     if (Slot* s = Find(v)) {
@@ -211,7 +214,8 @@ void AudioOutput::SpatialGains(float blend, float minDistance, float maxDistance
     const float distance = glm::length(offset);
     const float minD = std::max(0.01f, minDistance);
     const float attenuation = minD / std::clamp(distance, minD, std::max(minD, maxDistance));
-    const float pan = distance > 1e-4f ? math::Clamp(glm::dot(offset / distance, listenerRight), -1.0f, 1.0f) : 0.0f;
+    const float pan =
+        distance > 1e-4f ? math::Clamp(glm::dot(offset / distance, listenerRight), -1.0f, 1.0f) : 0.0f;
     const float gain = 1.0f + (attenuation - 1.0f) * blend;
     const float p = pan * blend;
     // Balance law: the centre keeps both sides at full level.
@@ -250,11 +254,14 @@ float AudioOutput::VoiceGain(VoiceId v) const {
     const Slot* s = Find(v);
     if (!s) return 0.0f;
     float l = 1.0f, r = 1.0f;
-    SpatialGains(s->blend, s->minDistance, s->maxDistance, s->position, m_ListenerPosition, m_ListenerRight, l, r);
+    SpatialGains(s->blend, s->minDistance, s->maxDistance, s->position, m_ListenerPosition, m_ListenerRight,
+                 l, r);
     return std::max(0.0f, s->volume) * m_Mixer.EffectiveGain(s->group) * std::max(l, r);
 }
 
-float AudioOutput::VoicePeak(VoiceId v) const { return IsPlaying(v) ? m_Renderer.VoicePeak(static_cast<int>(v.slot)) : 0.0f; }
+float AudioOutput::VoicePeak(VoiceId v) const {
+    return IsPlaying(v) ? m_Renderer.VoicePeak(static_cast<int>(v.slot)) : 0.0f;
+}
 
 std::vector<VoiceInfo> AudioOutput::PlayingVoices() const {
     std::vector<VoiceInfo> out;
@@ -262,8 +269,8 @@ std::vector<VoiceInfo> AudioOutput::PlayingVoices() const {
         const Slot& s = m_Slots[i];
         VoiceId id{i, s.generation};
         if (!s.used || !IsPlaying(id)) continue;
-        out.push_back({id, s.clip ? s.clip->Name() : std::string(), m_Mixer.GroupName(s.group), GetTime(id), VoiceGain(id),
-                       VoicePeak(id), s.loop});
+        out.push_back({id, s.clip ? s.clip->Name() : std::string(), m_Mixer.GroupName(s.group), GetTime(id),
+                       VoiceGain(id), VoicePeak(id), s.loop});
     }
     return out;
 }

@@ -14,8 +14,10 @@ constexpr double kFrameScale = 16.0;  // sub-frame resolution of reported positi
 }  // namespace
 
 AudioRenderer::AudioRenderer(const AudioMixer& mixer, int maxVoices, std::size_t queueCapacity)
-    : m_Mixer(mixer), m_Voices(static_cast<std::size_t>(std::max(1, maxVoices))),
-      m_Feedback(std::make_unique<Feedback[]>(m_Voices.size())), m_Commands(queueCapacity) {}
+    : m_Mixer(mixer),
+      m_Voices(static_cast<std::size_t>(std::max(1, maxVoices))),
+      m_Feedback(std::make_unique<Feedback[]>(m_Voices.size())),
+      m_Commands(queueCapacity) {}
 
 void AudioRenderer::Progress(int slot, std::uint32_t& serial, double& frame) const {
     std::uint64_t p = m_Feedback[static_cast<std::size_t>(slot)].progress.load(std::memory_order_acquire);

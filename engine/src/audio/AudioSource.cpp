@@ -9,7 +9,8 @@
 
 HH_COMPONENT(AudioSource)
     .Property(
-        "clip", [](AudioSource& s, const Json& j) { s.SetClip(j.is_null() ? std::string() : j.get<std::string>()); },
+        "clip",
+        [](AudioSource& s, const Json& j) { s.SetClip(j.is_null() ? std::string() : j.get<std::string>()); },
         [](const AudioSource& s) { return s.clip() ? Json(s.clip()->Name()) : Json(nullptr); })
     .Field("playOnAwake", &AudioSource::playOnAwake)
     .Field("loop", &AudioSource::loop)
@@ -53,7 +54,8 @@ int AudioSource::ResolveGroup() {
     m_GroupResolved = true;
     m_Group = outputAudioMixerGroup.empty() ? 0 : out->Mixer().FindGroup(outputAudioMixerGroup);
     if (m_Group < 0) {
-        Log::Warning("Audio: no mixer group \"" + outputAudioMixerGroup + "\"; playing through Master", gameObject());
+        Log::Warning("Audio: no mixer group \"" + outputAudioMixerGroup + "\"; playing through Master",
+                     gameObject());
         m_Group = 0;
     }
     return m_Group;

@@ -21,7 +21,9 @@ AudioSystem::~AudioSystem() {
     m_Listeners.clear();
 }
 
-AudioSystem* AudioSystem::Get() { return Engine::Exists() ? Engine::Get().GetSystem<AudioSystem>() : nullptr; }
+AudioSystem* AudioSystem::Get() {
+    return Engine::Exists() ? Engine::Get().GetSystem<AudioSystem>() : nullptr;
+}
 
 AudioBackendKind AudioSystem::BackendFor(const EngineConfig& config) {
     return config.headless ? AudioBackendKind::Silent : AudioBackendKind::SdlOrSilent;
@@ -29,7 +31,8 @@ AudioBackendKind AudioSystem::BackendFor(const EngineConfig& config) {
 
 AudioOutput& AudioSystem::Output() {
     if (!m_Output) {
-        AudioBackendKind kind = Engine::Exists() ? BackendFor(Engine::Get().Config()) : AudioBackendKind::Silent;
+        AudioBackendKind kind =
+            Engine::Exists() ? BackendFor(Engine::Get().Config()) : AudioBackendKind::Silent;
         m_Output = std::make_unique<AudioOutput>(kind);
         if (!m_Output->FallbackReason().empty())
             Log::Warning("Audio: no sound device (" + m_Output->FallbackReason() + "); running silent");
@@ -49,7 +52,8 @@ void AudioSystem::LoadMixerLayout(AudioMixer& mixer) {
             mixer.AddGroups(layout);
             return;
         } catch (const std::exception& e) {
-            Log::Error(std::string("Audio: mixer layout data/Mixer.json rejected: ") + e.what() + "; using the default layout");
+            Log::Error(std::string("Audio: mixer layout data/Mixer.json rejected: ") + e.what() +
+                       "; using the default layout");
         }
     }
     mixer.AddDefaultGroups();

@@ -64,13 +64,15 @@ std::shared_ptr<DataSoundManager> DataSoundManager::FromJson(const Json& data, c
             table->m_Sounds.push_back(std::move(entry));
         } else if (type == "DataSoundArray") {
             if (!clips.is_array() || clips.empty())
-                throw std::runtime_error(where + ": a DataSoundArray needs a non-empty \"m_AudioClip\" array");
+                throw std::runtime_error(where +
+                                         ": a DataSoundArray needs a non-empty \"m_AudioClip\" array");
             auto entry = std::make_unique<DataSoundArray>();
             entry->m_SoundEnum = id;
             for (const Json& c : clips) entry->m_AudioClip.push_back(LoadClip(c, where));
             table->m_Sounds.push_back(std::move(entry));
         } else {
-            throw std::runtime_error(where + ": unknown entry type \"" + type + "\" (DataSound or DataSoundArray)");
+            throw std::runtime_error(where + ": unknown entry type \"" + type +
+                                     "\" (DataSound or DataSoundArray)");
         }
     }
     return table;

@@ -104,7 +104,8 @@ void MusicManager::Play30() {
     if (m_Mixer) StartRoutine(StartFade(*m_Mixer, "Volume-30", m_FadeDuration, 1.0f));
 }
 
-Routine MusicManager::StartFade(AudioMixer& audioMixer, std::string exposedParam, float duration, float targetVolume) {
+Routine MusicManager::StartFade(AudioMixer& audioMixer, std::string exposedParam, float duration,
+                                float targetVolume) {
     float elapsed = 0.0f;
     float db = 0.0f;
     audioMixer.GetFloat(exposedParam, db);
@@ -114,7 +115,8 @@ Routine MusicManager::StartFade(AudioMixer& audioMixer, std::string exposedParam
         elapsed += Time::deltaTime;
         // The music ceiling is read every step, so switching music off in the
         // middle of a fade silences the rest of it instead of fading back in.
-        const float level = start + (target * m_MaxMusicVolume - start) * std::clamp(elapsed / duration, 0.0f, 1.0f);
+        const float level =
+            start + (target * m_MaxMusicVolume - start) * std::clamp(elapsed / duration, 0.0f, 1.0f);
         audioMixer.SetFloat(exposedParam, LevelToDb(level));
         co_await NextFrame{};
     }

@@ -51,7 +51,8 @@ GameObject* SoundManager::CreateAudioShot(const std::string& clip, const Vec3& p
     return CreateAudioShot(clip, 0.0f, nullptr, pos, 1.0f, true, false, 1.0f);
 }
 
-GameObject* SoundManager::CreateAudioShot(const std::string& clip, const Vec3& pos, float pitch, bool distanceEffect) {
+GameObject* SoundManager::CreateAudioShot(const std::string& clip, const Vec3& pos, float pitch,
+                                          bool distanceEffect) {
     return CreateAudioShot(clip, 0.0f, nullptr, pos, pitch, distanceEffect, false, 1.0f);
 }
 
@@ -71,8 +72,8 @@ GameObject* SoundManager::CreateAudioShot(const std::string& clip, Transform* t,
     return CreateAudioShot(clip, 0.0f, t, t ? t->position() : Vec3(0.0f), 1.0f, true, loop, 1.0f);
 }
 
-GameObject* SoundManager::CreateAudioShot(const std::string& clip, float delay, Transform* t, const Vec3& pos, float pitch,
-                                          bool distanceEffect, bool loop, float volume) {
+GameObject* SoundManager::CreateAudioShot(const std::string& clip, float delay, Transform* t, const Vec3& pos,
+                                          float pitch, bool distanceEffect, bool loop, float volume) {
     std::shared_ptr<const AudioClip> audio = GetClip(clip);
     if (!audio) return nullptr;
 

@@ -44,8 +44,9 @@ TEST(AudioClip, SkipsUnknownChunksAndAcceptsExtensiblePcm) {
     // WAVE_FORMAT_EXTENSIBLE with the PCM sub-format.
     std::vector<std::uint8_t> ext(b.begin(), b.begin() + 20);
     ext[16] = 40;
-    std::vector<std::uint8_t> fmt = {0xFE, 0xFF, 1, 0, 0x80, 0xBB, 0, 0, 0, 0x77, 1, 0, 2, 0, 16, 0, 22, 0, 16, 0, 4, 0, 0, 0,
-                                     1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    std::vector<std::uint8_t> fmt = {0xFE, 0xFF, 1,    0, 0x80, 0xBB, 0, 0,    0, 0x77, 1,    0,   2, 0,
+                                     16,   0,    22,   0, 16,   0,    4, 0,    0, 0,    1,    0,   0, 0,
+                                     0,    0,    0x10, 0, 0x80, 0,    0, 0xAA, 0, 0x38, 0x9B, 0x71};
     ext.insert(ext.end(), fmt.begin(), fmt.end());
     std::vector<std::uint8_t> data = {'d', 'a', 't', 'a', 2, 0, 0, 0, 0x10, 0x00};
     ext.insert(ext.end(), data.begin(), data.end());
@@ -109,7 +110,8 @@ TEST_P(AudioClipRejects, WithAClearMessage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BadFiles, AudioClipRejects, ::testing::Range(0, static_cast<int>(BadFiles().size())));
+INSTANTIATE_TEST_SUITE_P(BadFiles, AudioClipRejects,
+                         ::testing::Range(0, static_cast<int>(BadFiles().size())));
 
 TEST(AudioClip, LoadsFromDiskAndNamesMissingFiles) {
     std::string path = ::testing::TempDir() + "clip_test.wav";

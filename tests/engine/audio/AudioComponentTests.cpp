@@ -57,7 +57,8 @@ TEST_F(AudioComponents, HeadlessEnginesAreSilentAndTheMixerIsReady) {
 }
 
 TEST_F(AudioComponents, PlayOnAwakeFollowsGameTimeAndPause) {
-    Scene(R"([{"name":"Music","components":[{"type":"AudioSource","clip":"half","outputAudioMixerGroup":"Effects"}]}])");
+    Scene(
+        R"([{"name":"Music","components":[{"type":"AudioSource","clip":"half","outputAudioMixerGroup":"Effects"}]}])");
     auto* s = FindObjectOfType<AudioSource>();
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(s->clip());
@@ -105,7 +106,8 @@ TEST_F(AudioComponents, PositionalSoundsAreHeardFromTheListener) {
 
 TEST_F(AudioComponents, BadClipsAndGroupsAreReportedAndPlayGoesOn) {
     LogCapture log;
-    Scene(R"([{"name":"A","components":[{"type":"AudioSource","clip":"missing","outputAudioMixerGroup":"Nope"}]},
+    Scene(
+        R"([{"name":"A","components":[{"type":"AudioSource","clip":"missing","outputAudioMixerGroup":"Nope"}]},
               {"name":"B","components":[{"type":"AudioSource","clip":"half","outputAudioMixerGroup":"Nope"}]}])");
     te->Frames(2);
     auto logged = [&](LogLevel level, const std::string& part) {

@@ -25,7 +25,10 @@ TEST(AudioMixer, ClampsToTheDecibelRangeAndTreatsTheFloorAsSilence) {
     int g = mixer.AddGroup("Effects", "Master", "Volume-Effects");
     struct Case {
         float set, stored, gain;
-    } cases[] = {{0.0f, 0.0f, 1.0f}, {6.0f, 0.0f, 1.0f}, {-6.0206f, -6.0206f, 0.5f}, {-80.0f, -80.0f, 0.0f},
+    } cases[] = {{0.0f, 0.0f, 1.0f},
+                 {6.0f, 0.0f, 1.0f},
+                 {-6.0206f, -6.0206f, 0.5f},
+                 {-80.0f, -80.0f, 0.0f},
                  {-200.0f, -80.0f, 0.0f}};
     for (const Case& c : cases) {
         mixer.SetFloat("Volume-Effects", c.set);
@@ -50,14 +53,17 @@ TEST(AudioMixer, ChildGroupsFollowTheirParents) {
 
 TEST(AudioMixer, LayoutDataIsCheckedAndBadEntriesAreNamed) {
     AudioMixer mixer;
-    mixer.AddGroups(nlohmann::json::parse(R"({"groups":[{"name":"Loop","parameter":"Volume-Loop","volume":-80},
+    mixer.AddGroups(
+        nlohmann::json::parse(R"({"groups":[{"name":"Loop","parameter":"Volume-Loop","volume":-80},
                                                         {"name":"Sub","parent":"Loop"}]})"));
     EXPECT_EQ(mixer.GroupCount(), 3);
     float db = 0.0f;
     mixer.GetFloat("Volume-Loop", db);
     EXPECT_FLOAT_EQ(db, -80.0f);
 
-    const char* bad[] = {R"({"groups":{}})", R"({"groups":[{"parent":"Master"}]})", R"({"groups":[{"name":"Loop"}]})",
+    const char* bad[] = {R"({"groups":{}})",
+                         R"({"groups":[{"parent":"Master"}]})",
+                         R"({"groups":[{"name":"Loop"}]})",
                          R"({"groups":[{"name":"A","parent":"Nowhere"}]})",
                          R"({"groups":[{"name":"B","parameter":"Volume-Loop"}]})",
                          R"({"groups":[{"name":"C","volume":"loud"}]})"};

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
@@ -22,7 +21,8 @@ public:
         setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        for (auto& [name, value] : m_Saved) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        for (auto& [name, value] : m_Saved)
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
     }
 
 private:
@@ -38,7 +38,8 @@ bool HasAudioDriver(const char* name) {
 std::shared_ptr<const AudioClip> Tone(float seconds) {
     const int rate = 22050;
     std::vector<float> s(static_cast<std::size_t>(seconds * rate));
-    for (std::size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * std::sin(6.2831853f * 440.0f * static_cast<float>(i) / rate);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = 0.5f * std::sin(6.2831853f * 440.0f * static_cast<float>(i) / rate);
     return std::make_shared<AudioClip>("tone", rate, 1, std::move(s));
 }
 

@@ -11,8 +11,10 @@
 #include "game/audio/DataSoundManager.h"
 #include "support/TestEngine.h"
 
-inline std::shared_ptr<const AudioClip> ConstantClip(const std::string& name, float seconds, float level = 0.5f) {
-    return std::make_shared<AudioClip>(name, 1000, 1, std::vector<float>(static_cast<std::size_t>(seconds * 1000), level));
+inline std::shared_ptr<const AudioClip> ConstantClip(const std::string& name, float seconds,
+                                                     float level = 0.5f) {
+    return std::make_shared<AudioClip>(name, 1000, 1,
+                                       std::vector<float>(static_cast<std::size_t>(seconds * 1000), level));
 }
 
 inline std::unique_ptr<DataSound> TableEntry(const std::string& id, std::shared_ptr<const AudioClip> clip) {

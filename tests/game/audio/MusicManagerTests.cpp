@@ -152,7 +152,8 @@ TEST_F(MusicManagerTest, OverlappingFadesBothRunAndTheLaterHasTheLastWord) {
     for (int i = 1; i <= 30; ++i) {
         te->Frames(1);
         // Both write every frame; the later-started fade writes last.
-        ASSERT_NEAR(Db("Volume-Loop"), Expected(atSwitch, 1.0f, static_cast<float>(i + 1) * kFrame), 2e-3f) << i;
+        ASSERT_NEAR(Db("Volume-Loop"), Expected(atSwitch, 1.0f, static_cast<float>(i + 1) * kFrame), 2e-3f)
+            << i;
     }
     te->Seconds(1.0);
     EXPECT_FLOAT_EQ(Db("Volume-Loop"), 0.0f);
@@ -189,7 +190,8 @@ TEST_F(MusicManagerTest, StingerAndCutSceneMusicPlayFromTheStartAndFadeIn) {
         const char* child;
         const char* param;
         void (MusicManager::*play)();
-    } cases[] = {{"Stinger", "Volume-Stinger", &MusicManager::PlayStinger}, {"30", "Volume-30", &MusicManager::Play30}};
+    } cases[] = {{"Stinger", "Volume-Stinger", &MusicManager::PlayStinger},
+                 {"30", "Volume-30", &MusicManager::Play30}};
     for (const Case& c : cases) {
         AudioSource* source = Child(c.child);
         EXPECT_FLOAT_EQ(Db(c.param), -80.0f) << c.child;

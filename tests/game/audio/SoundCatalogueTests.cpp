@@ -39,7 +39,8 @@ TEST(GameSounds, ThirtyDistinctIdentifiersWithTheirGroupPrefixes) {
     EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 30u);
     for (const auto& id : all) {
         const std::string prefix = id.substr(0, 2);
-        EXPECT_TRUE(prefix == "L_" || prefix == "P_" || prefix == "E_" || prefix == "R_" || prefix == "G_") << id;
+        EXPECT_TRUE(prefix == "L_" || prefix == "P_" || prefix == "E_" || prefix == "R_" || prefix == "G_")
+            << id;
     }
     EXPECT_EQ(GameSounds::Player_Singin, "E_Singing");
     EXPECT_EQ(GameSounds::Null, "L_Null");
@@ -121,8 +122,10 @@ TEST(DataSoundManager, MalformedTablesAreRefusedWithTheEntryNamed) {
         {R"({"m_Sounds":[{"m_SoundEnum":"L_Coin","m_AudioClip":"L_Coin"},{"type":"Random","m_SoundEnum":"P_Jump","m_AudioClip":"P_Jump"}]})",
          "m_Sounds[1] (P_Jump): unknown entry type \"Random\""},
         {R"({"m_Sounds":[{"type":"DataSoundArray","m_SoundEnum":"P_Step","m_AudioClip":[]}]})", "non-empty"},
-        {R"({"m_Sounds":[{"type":"DataSoundArray","m_SoundEnum":"P_Step","m_AudioClip":"P_Step_1"}]})", "non-empty"},
-        {R"({"m_Sounds":[{"m_SoundEnum":"L_Coin","m_AudioClip":"NoSuchClip"}]})", "NoSuchClip.wav: cannot open sound file"},
+        {R"({"m_Sounds":[{"type":"DataSoundArray","m_SoundEnum":"P_Step","m_AudioClip":"P_Step_1"}]})",
+         "non-empty"},
+        {R"({"m_Sounds":[{"m_SoundEnum":"L_Coin","m_AudioClip":"NoSuchClip"}]})",
+         "NoSuchClip.wav: cannot open sound file"},
         {R"({"m_Sounds":[{"m_SoundEnum":"L_Coin","m_AudioClip":7}]})", "must name a clip"},
     };
     for (const Case& c : cases) {

@@ -22,16 +22,21 @@ public:
     // and for torn files (a data chunk shorter than it says).
     // The clip is named `name`, or after the path when none is given.
     static std::shared_ptr<AudioClip> LoadWav(const std::string& path, const std::string& name = "");
-    static std::shared_ptr<AudioClip> FromWavBytes(const std::string& name, const std::vector<std::uint8_t>& bytes);
+    static std::shared_ptr<AudioClip> FromWavBytes(const std::string& name,
+                                                   const std::vector<std::uint8_t>& bytes);
 
     const std::string& Name() const { return m_Name; }
     int SampleRate() const { return m_SampleRate; }
     int Channels() const { return m_Channels; }
     std::int64_t Frames() const { return m_Frames; }
     // Length in seconds.
-    float Length() const { return m_SampleRate > 0 ? static_cast<float>(static_cast<double>(m_Frames) / m_SampleRate) : 0.0f; }
+    float Length() const {
+        return m_SampleRate > 0 ? static_cast<float>(static_cast<double>(m_Frames) / m_SampleRate) : 0.0f;
+    }
     const float* Data() const { return m_Samples.data(); }
-    float Sample(std::int64_t frame, int channel) const { return m_Samples[static_cast<std::size_t>(frame * m_Channels + channel)]; }
+    float Sample(std::int64_t frame, int channel) const {
+        return m_Samples[static_cast<std::size_t>(frame * m_Channels + channel)];
+    }
 
 private:
     std::string m_Name;

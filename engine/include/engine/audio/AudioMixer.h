@@ -5,10 +5,9 @@
 // resolved linear gains, which are atomics, so the main thread never blocks it.
 #include <array>
 #include <atomic>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 class AudioMixer {
 public:
@@ -23,8 +22,8 @@ public:
 
     // Adds a group under `parent`; returns its index. Throws std::invalid_argument
     // for a duplicate name, a missing parent, a duplicate parameter or a full mixer.
-    int AddGroup(const std::string& name, const std::string& parent = "Master", const std::string& exposedParameter = "",
-                 float startDb = 0.0f);
+    int AddGroup(const std::string& name, const std::string& parent = "Master",
+                 const std::string& exposedParameter = "", float startDb = 0.0f);
     // The game's layout: Master with Loop, Stinger, 30, Effects and Ambient,
     // each exposing "Volume-<name>".
     void AddDefaultGroups();
@@ -45,7 +44,9 @@ public:
     float GroupDb(int index) const { return m_Groups[static_cast<std::size_t>(index)].db; }
     // Linear gain of the group times every ancestor; safe from any thread.
     float EffectiveGain(int index) const {
-        return index >= 0 && index < kMaxGroups ? m_Effective[static_cast<std::size_t>(index)].load(std::memory_order_relaxed) : 0.0f;
+        return index >= 0 && index < kMaxGroups
+                   ? m_Effective[static_cast<std::size_t>(index)].load(std::memory_order_relaxed)
+                   : 0.0f;
     }
 
     // -80 dB and below is silence.

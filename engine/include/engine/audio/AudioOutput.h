@@ -87,8 +87,8 @@ public:
     std::vector<VoiceInfo> PlayingVoices() const;
 
     // Left/right gains of a voice for a listener (exposed for tests).
-    static void SpatialGains(float blend, float minDistance, float maxDistance, const Vec3& source, const Vec3& listener,
-                             const Vec3& listenerRight, float& left, float& right);
+    static void SpatialGains(float blend, float minDistance, float maxDistance, const Vec3& source,
+                             const Vec3& listener, const Vec3& listenerRight, float& left, float& right);
 
 private:
     struct Slot {

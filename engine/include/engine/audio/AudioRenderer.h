@@ -22,7 +22,7 @@ struct VoiceCommand {
     double position = 0.0;            // Play / Seek: start frame in the clip
     float volume = 1.0f;
     float pitch = 1.0f;
-    float gainLeft = 1.0f;   // spatial gains, worked out on the main thread
+    float gainLeft = 1.0f;  // spatial gains, worked out on the main thread
     float gainRight = 1.0f;
     int group = 0;
     bool loop = false;
@@ -47,11 +47,15 @@ public:
     // Read from any thread.
     std::uint64_t ProcessedCommands() const { return m_Processed.load(std::memory_order_acquire); }
     // Serial of the play-through that last reached its end by itself.
-    std::uint32_t EndedSerial(int slot) const { return m_Feedback[static_cast<std::size_t>(slot)].ended.load(std::memory_order_acquire); }
+    std::uint32_t EndedSerial(int slot) const {
+        return m_Feedback[static_cast<std::size_t>(slot)].ended.load(std::memory_order_acquire);
+    }
     // Serial and frame position of the slot's current play-through.
     void Progress(int slot, std::uint32_t& serial, double& frame) const;
     // Peak absolute output of the voice in the last rendered block.
-    float VoicePeak(int slot) const { return m_Feedback[static_cast<std::size_t>(slot)].peak.load(std::memory_order_relaxed); }
+    float VoicePeak(int slot) const {
+        return m_Feedback[static_cast<std::size_t>(slot)].peak.load(std::memory_order_relaxed);
+    }
     float OutputPeak() const { return m_OutputPeak.load(std::memory_order_relaxed); }
     std::uint64_t RenderedFrames() const { return m_Rendered.load(std::memory_order_relaxed); }
 

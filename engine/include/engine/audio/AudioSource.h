@@ -17,7 +17,7 @@ public:
     bool loop = false;
     float volume = 1.0f;
     float pitch = 1.0f;
-    float spatialBlend = 0.0f;  // 0 flat, 1 fully positional
+    float spatialBlend = 0.0f;          // 0 flat, 1 fully positional
     std::string outputAudioMixerGroup;  // mixer group name; empty: "Master"
     float minDistance = 1.0f;
     float maxDistance = 500.0f;

@@ -33,7 +33,9 @@ public:
         return true;
     }
 
-    bool Empty() const { return m_Tail.load(std::memory_order_acquire) == m_Head.load(std::memory_order_acquire); }
+    bool Empty() const {
+        return m_Tail.load(std::memory_order_acquire) == m_Head.load(std::memory_order_acquire);
+    }
 
 private:
     std::vector<T> m_Items;

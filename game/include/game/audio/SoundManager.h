@@ -35,9 +35,9 @@ public:
     DataSoundManager* GetParameters() const { return m_Parameters.get(); }
 
     // Flat? positional? See each overload; all lead to the full form.
-    GameObject* CreateAudioShot(const std::string& clip);                      // positional, at the origin
-    GameObject* CreateAudioShot(const std::string& clip, float delay);         // flat, after delay
-    GameObject* CreateAudioShot(const std::string& clip, const Vec3& pos);     // positional, at pos
+    GameObject* CreateAudioShot(const std::string& clip);                   // positional, at the origin
+    GameObject* CreateAudioShot(const std::string& clip, float delay);      // flat, after delay
+    GameObject* CreateAudioShot(const std::string& clip, const Vec3& pos);  // positional, at pos
     GameObject* CreateAudioShot(const std::string& clip, const Vec3& pos, float pitch, bool distanceEffect);
     GameObject* CreateAudioShot(const std::string& clip, bool distanceEffect);  // at the origin
     GameObject* CreateAudioShot(const std::string& clip, Transform* t);         // follows t
@@ -45,8 +45,8 @@ public:
     GameObject* CreateAudioShot(const std::string& clip, Transform* t, bool loop);
     // The full form. Returns the new sound object, or null when the
     // identifier has no clip (nothing is created then).
-    GameObject* CreateAudioShot(const std::string& clip, float delay, Transform* t, const Vec3& pos, float pitch,
-                                bool distanceEffect, bool loop, float volume);
+    GameObject* CreateAudioShot(const std::string& clip, float delay, Transform* t, const Vec3& pos,
+                                float pitch, bool distanceEffect, bool loop, float volume);
 
     // Waits `delay` seconds of game time on this manager, then plays g.
     Routine CreateAudioShot(AudioSource* g, float delay);

@@ -1,9 +1,8 @@
 #pragma once
 // One sound identifier as stored in components and data. Read from a text
 // ("L_Coin") or from {"m_SoundEnum": "L_Coin"}; written as a text.
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 struct SoundType {
     std::string m_SoundEnum;
