@@ -14,6 +14,7 @@ RenderSystem* System() { return Engine::Exists() ? Engine::Get().GetSystem<Rende
 
 HH_COMPONENT(MeshRenderer)
     .Field("mesh", &MeshRenderer::mesh)
+    .Field("size", &MeshRenderer::size)
     .Property(
         "color", [](MeshRenderer& r, const Json& j) { r.material.color = j.get<Color>(); },
         [](const MeshRenderer& r) { return Json(r.material.color); })

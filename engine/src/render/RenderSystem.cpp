@@ -131,7 +131,8 @@ void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) const {
     if (frame.hasCamera) {
         frame.meshes.reserve(m_Renderers.size());
         for (MeshRenderer* r : m_Renderers)
-            frame.meshes.push_back(MeshDraw{&r->mesh, &r->material, r->transform().LocalToWorld()});
+            frame.meshes.push_back(
+                MeshDraw{&r->mesh, &r->material, glm::scale(r->transform().LocalToWorld(), r->size)});
     }
     if (Engine::Exists())
         if (auto* canvases = Engine::Get().GetSystem<CanvasSystem>()) canvases->Draw(frame.ui, width, height);

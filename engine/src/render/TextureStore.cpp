@@ -1,5 +1,7 @@
 #include "engine/render/TextureStore.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 
@@ -14,6 +16,20 @@ Store& GetStore() {
     static Store store;
     return store;
 }
+
+ImageData Circle(int size) {
+    ImageData img;
+    img.width = img.height = size;
+    img.pixels.assign(static_cast<size_t>(size) * size * 4, 255);
+    float r = size * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+            float a = std::clamp(r - d, 0.0f, 1.5f) / 1.5f;  // a pixel and a half of soft edge
+            img.pixels[(static_cast<size_t>(y) * size + x) * 4 + 3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
+        }
+    return img;
+}
 }  // namespace
 
 void TextureStore::SetBaseDir(const std::string& dir) { GetStore().baseDir = dir; }
@@ -21,6 +37,7 @@ void TextureStore::SetBaseDir(const std::string& dir) { GetStore().baseDir = dir
 const ImageData* TextureStore::Get(const std::string& key) {
     Store& s = GetStore();
     auto it = s.images.find(key);
+    if (it == s.images.end() && key == "builtin:circle") it = s.images.emplace(key, Circle(256)).first;
     if (it == s.images.end()) {
         std::filesystem::path path(key);
         if (path.is_relative() && !s.baseDir.empty()) path = std::filesystem::path(s.baseDir) / path;

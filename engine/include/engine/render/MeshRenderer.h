@@ -9,6 +9,7 @@ class MeshRenderer : public Component {
 public:
     std::string mesh = "Box";  // "Box", "Sphere", "Capsule", "Cylinder", "Cone", "Plane", "Coin"
     Material material;
+    Vec3 size{1.0f, 1.0f, 1.0f};  // the shape's own scale, under the object's (keeps colliders unscaled)
 
     void OnEnable() override;
     void OnDisable() override;

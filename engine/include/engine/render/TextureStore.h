@@ -1,6 +1,7 @@
 #pragma once
 // Pictures by key for the backends: files under the content folder (loaded
-// on first use) and pictures made in memory (the font atlas).
+// on first use) and pictures made in memory (the font atlas). Built in:
+// "builtin:circle", a white disc with a soft edge (stick and button faces).
 #include <map>
 #include <string>
 
