@@ -538,7 +538,7 @@ void Engine::LoadScene(const std::string& name, LoadSceneMode mode) { m_PendingL
 
 void Engine::UnloadSceneAsync(const std::string& name) { m_PendingUnloads.emplace_back(name, Time::frameCount); }
 
-Scene* Engine::BuildScene(const std::string& name) {
+Scene* Engine::BuildScene(const std::string& name, LoadSceneMode mode) {
     const Json* doc = nullptr;
     Json parsed;
     std::string source = "scenes/" + name + ".json";
@@ -555,6 +555,8 @@ Scene* Engine::BuildScene(const std::string& name) {
     }
     auto staging = std::make_unique<Scene>(name);
     SceneBuilder builder(source);
+    // A single load replaces the loaded scenes, so only persistent objects may be named from outside.
+    builder.SetOuterScenes(mode == LoadSceneMode::Single ? std::vector<Scene*>{m_Persistent.get()} : AllScenes());
     if (!builder.BuildScene(*doc, *staging)) return nullptr;
     Scene* raw = staging.get();
     m_Scenes.push_back(std::move(staging));
@@ -576,7 +578,7 @@ void Engine::UnloadSceneNow(Scene* scene) {
 
 bool Engine::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
     // Build first: a broken scene leaves the loaded ones as they are.
-    Scene* scene = BuildScene(name);
+    Scene* scene = BuildScene(name, mode);
     if (!scene) return false;
     std::vector<GameObject*> created = std::move(m_PendingCommit);
     m_PendingCommit.clear();

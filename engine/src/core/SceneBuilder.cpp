@@ -141,6 +141,15 @@ GameObject* SceneBuilder::BuildObject(const Json& spec, Scene& staging, Transfor
                                       int depth) {
     if (depth > 64) throw LoadError("objects nested too deeply (a template including itself?)");
     if (!spec.is_object()) throw LoadError("each object is a JSON object");
+    // Errors name this object, not the one read before it.
+    {
+        std::string own = "GameObject";
+        if (auto n = spec.find("name"); n != spec.end() && n->is_string())
+            own = n->get<std::string>();
+        else if (auto t = spec.find("template"); t != spec.end() && t->is_string())
+            own = t->get<std::string>();
+        m_ObjectPath = parent ? parent->Path() + "/" + own : own;
+    }
     for (auto& [key, value] : spec.items())
         if (!IsObjectKey(key)) throw LoadError("unknown key '" + key + "'");
 
@@ -224,8 +233,14 @@ void SceneBuilder::ResolveReferences(Scene& staging) {
             }
         } else {
             target = staging.Find(ref.path);
-            // Instances made at run time may point into the running scenes.
-            if (!target && Engine::Exists()) target = FindGameObject(ref.path);
+            // Instances made at run time may point into the running scenes;
+            // a scene only into those that outlive its load.
+            if (!target && m_OuterSet) {
+                for (Scene* s : m_Outer)
+                    if ((target = s->Find(ref.path))) break;
+            } else if (!target && Engine::Exists()) {
+                target = FindGameObject(ref.path);
+            }
         }
         if (!target) throw LoadError("no object at path '" + ref.path + "'");
         ref.resolve(target);

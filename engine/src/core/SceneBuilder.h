@@ -24,6 +24,12 @@ public:
     GameObject* Clone(GameObject* original, Scene& staging);
 
     const std::vector<GameObject*>& Created() const { return m_Created; }
+    // Scenes a path may name when the file itself has no such object
+    // (unset: every loaded scene).
+    void SetOuterScenes(std::vector<Scene*> scenes) {
+        m_Outer = std::move(scenes);
+        m_OuterSet = true;
+    }
 
 private:
     GameObject* BuildObject(const Json& spec, Scene& staging, Transform* parent, GameObject* refRoot, int depth);
@@ -40,4 +46,6 @@ private:
     std::vector<std::string> m_TemplateStack;
     LoadContext m_Context;
     std::vector<GameObject*> m_Created;
+    std::vector<Scene*> m_Outer;
+    bool m_OuterSet = false;
 };

@@ -127,7 +127,7 @@ private:
     void CompactLists();
     void ProcessSceneChanges();
     void UnloadSceneNow(Scene* scene);
-    Scene* BuildScene(const std::string& name);
+    Scene* BuildScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
 
     EngineConfig m_Config;
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;
