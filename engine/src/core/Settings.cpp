@@ -102,6 +102,9 @@ void Settings::Open(const std::string& dir) {
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
         std::string aside = s.file + ".unreadable-" + std::to_string(stamp);
+        // A second bad file within the same second must not replace the first one kept.
+        for (int n = 1; fs::exists(aside, ec); ++n)
+            aside = s.file + ".unreadable-" + std::to_string(stamp) + "-" + std::to_string(n);
         fs::rename(s.file, aside, ec);
         Log::Error("The settings file " + s.file + " could not be read (" + e.what() + "); it was kept as " +
                    aside + " and the game starts with empty settings");
