@@ -37,7 +37,12 @@ Rigidbody* CharacterMotor::Body() {
     return m_RigidBody.Get();
 }
 
-Vec3 CharacterMotor::Position() { return transform().position(); }
+// The body's pose as of the last step: between steps the transform may show
+// an interpolated pose, which is not where the physics has the body.
+Vec3 CharacterMotor::Position() {
+    Rigidbody* rb = Body();
+    return rb ? rb->position() : transform().position();
+}
 
 bool CharacterMotor::MoveTo(const Vec3& destination) {
     return MoveTo(destination, acceleration, stopDistance, ignoreY);
@@ -79,7 +84,7 @@ void CharacterMotor::RotateToVelocity(float turnSpeed, bool ignoreVertical) {
     if (!(speed > 0.1f)) return;
     Quat target = math::LookRotation(v, kUp);
     float t = std::min(1.0f, speed * turnSpeed * Time::deltaTime);
-    rb->MoveRotation(math::Slerp(transform().rotation(), target, t));
+    rb->MoveRotation(math::Slerp(rb->rotation(), target, t));
 }
 
 void CharacterMotor::RotateToDirection(const Vec3& lookDir, float turnSpeed, bool ignoreVertical) {
@@ -97,7 +102,7 @@ void CharacterMotor::RotateToDirection(const Vec3& lookDir, float turnSpeed, boo
     if (math::SqrMagnitude(look) < 1e-12f) return;
     Quat target = math::LookRotation(look, kUp);
     float t = std::min(1.0f, Time::deltaTime * turnSpeed);
-    rb->MoveRotation(math::Slerp(transform().rotation(), target, t));
+    rb->MoveRotation(math::Slerp(rb->rotation(), target, t));
 }
 
 void CharacterMotor::SetSpeed(const Vec3& v) {
