@@ -57,8 +57,10 @@ void BM_DrawCoinsAndCharacters(benchmark::State& state) {
             GameObject* c = engine.CreateObject("Character");
             c->transform.SetPosition(Vec3((i % 10) * 3.0f - 15.0f, 1.0f, (i / 10) * 3.0f - 20.0f));
             AddMesh(engine, "Capsule", Vec3(0), Vec3(1), Color(0.2f, 0.5f, 1, 1), &c->transform);
-            AddMesh(engine, "Cone", Vec3(0, 1.15f, 0), Vec3(0.9f, 0.6f, 0.9f), Color(1, 0.8f, 0.1f, 1), &c->transform);
-            AddMesh(engine, "Sphere", Vec3(0, 0.45f, 0.45f), Vec3(0.25f), Color(1, 0.6f, 0.5f, 1), &c->transform);
+            AddMesh(engine, "Cone", Vec3(0, 1.15f, 0), Vec3(0.9f, 0.6f, 0.9f), Color(1, 0.8f, 0.1f, 1),
+                    &c->transform);
+            AddMesh(engine, "Sphere", Vec3(0, 0.45f, 0.45f), Vec3(0.25f), Color(1, 0.6f, 0.5f, 1),
+                    &c->transform);
         }
         engine.Tick(1.0f / 60.0f);
         for (auto _ : state) engine.Tick(1.0f / 60.0f);

@@ -16,9 +16,12 @@ constexpr int kMouseLeft = -1;  // mouse buttons are -1, -2, -3; fingers count f
 
 int MouseId(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_RIGHT: return -2;
-        case SDL_BUTTON_MIDDLE: return -3;
-        default: return kMouseLeft;
+        case SDL_BUTTON_RIGHT:
+            return -2;
+        case SDL_BUTTON_MIDDLE:
+            return -3;
+        default:
+            return kMouseLeft;
     }
 }
 }  // namespace
@@ -68,7 +71,8 @@ void DeviceInput::Handle(const SDL_Event& e, Window* window) {
             break;
         case SDL_WINDOWEVENT:
             if (window && window->IsOpen() &&
-                (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+                (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                 e.window.event == SDL_WINDOWEVENT_RESIZED)) {
                 int w = 0, h = 0;
                 window->DrawableSize(w, h);
                 Screen::SetSize(w, h, window->PixelDensity());
@@ -101,14 +105,16 @@ void DeviceInput::Handle(const SDL_Event& e, Window* window) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry it
-            Input::PushPointer({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down : PointerEvent::Type::Up,
-                                MouseId(e.button.button), Vec2(e.button.x, e.button.y) * density});
+            Input::PushPointer(
+                {e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down : PointerEvent::Type::Up,
+                 MouseId(e.button.button), Vec2(e.button.x, e.button.y) * density});
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             for (Uint8 b : {Uint8(SDL_BUTTON_LEFT), Uint8(SDL_BUTTON_RIGHT), Uint8(SDL_BUTTON_MIDDLE)})
                 if (e.motion.state & SDL_BUTTON(b))
-                    Input::PushPointer({PointerEvent::Type::Drag, MouseId(b), Vec2(e.motion.x, e.motion.y) * density});
+                    Input::PushPointer(
+                        {PointerEvent::Type::Drag, MouseId(b), Vec2(e.motion.x, e.motion.y) * density});
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
@@ -153,7 +159,8 @@ void DeviceInput::Handle(const SDL_Event& e, Window* window) {
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
                 m_PadJump = e.type == SDL_CONTROLLERBUTTONDOWN;
                 Input::SetDeviceButton("Jump", m_KeyJump || m_PadJump);
-            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
+                       e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
                 if (e.type == SDL_CONTROLLERBUTTONDOWN)
                     Input::KeyDown("escape");
                 else

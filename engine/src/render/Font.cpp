@@ -82,7 +82,8 @@ bool Font::Bake(const std::string& path) {
         stbtt_aligned_quad q;
         stbtt_GetPackedQuad(packed.data(), m_AtlasSize, m_AtlasSize, static_cast<int>(i), &x, &y, &q, 0);
         // Backends upload pictures bottom row first, so v counts upwards.
-        m_Glyphs[i] = Glyph{{q.s0, 1.0f - q.t1}, {q.s1, 1.0f - q.t0}, {q.x0, q.y0}, {q.x1, q.y1}, packed[i].xadvance};
+        m_Glyphs[i] =
+            Glyph{{q.s0, 1.0f - q.t1}, {q.s1, 1.0f - q.t0}, {q.x0, q.y0}, {q.x1, q.y1}, packed[i].xadvance};
     }
     // White with coverage as alpha, so text takes its colour from the vertices.
     ImageData atlas;
@@ -123,7 +124,9 @@ float Font::MeasureWidth(const std::string& utf8, float pixelSize) const {
     return widest * pixelSize / m_BakeSize;
 }
 
-float Font::LineHeight(float pixelSize) const { return (m_Ascent - m_Descent + m_LineGap) * pixelSize / m_BakeSize; }
+float Font::LineHeight(float pixelSize) const {
+    return (m_Ascent - m_Descent + m_LineGap) * pixelSize / m_BakeSize;
+}
 
 float Font::Ascent(float pixelSize) const { return m_Ascent * pixelSize / m_BakeSize; }
 

@@ -31,8 +31,8 @@ GLint GlRenderBackend::Program::Loc(const std::string& name) {
 }
 
 bool GlRenderBackend::Compile(Program& p, const char* vs, const char* fs, std::string* error) {
-    const char* prefix = m_Gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                : "#version 330 core\n";
+    const char* prefix =
+        m_Gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
     auto stage = [&](GLenum type, const char* body) -> GLuint {
         GLuint s = gl::CreateShader(type);
         const char* parts[2] = {prefix, body};
@@ -101,11 +101,14 @@ bool GlRenderBackend::Init(std::string* error) {
     gl::BindBuffer(GL_ARRAY_BUFFER, m_CanvasVbo);
     const GLsizei stride = sizeof(UiVertex);
     gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(UiVertex, position)));
     gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(UiVertex, color)));
     gl::BindVertexArray(0);
 
     // Depth-only target for the sun's shadow. Compared by hand in the shader
@@ -182,11 +185,14 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::MeshFor(const std::string& name
                    GL_STATIC_DRAW);
     const GLsizei stride = sizeof(MeshVertex);
     gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     for (GLuint a = 3; a <= 9; ++a) {
         gl::EnableVertexAttribArray(a);
         gl::VertexAttribDivisor(a, 1);
@@ -235,8 +241,9 @@ void GlRenderBackend::BindInstances(size_t first) {
                                 reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + c * 12));
 }
 
-void GlRenderBackend::DrawBatches(const std::vector<InstanceBatch>& batches, const std::vector<size_t>& firsts,
-                                  bool shadowPass, Program& p, bool transparent) {
+void GlRenderBackend::DrawBatches(const std::vector<InstanceBatch>& batches,
+                                  const std::vector<size_t>& firsts, bool shadowPass, Program& p,
+                                  bool transparent) {
     for (size_t i = 0; i < batches.size(); ++i) {
         const InstanceBatch& b = batches[i];
         const Material& m = *b.material;
@@ -307,8 +314,8 @@ void GlRenderBackend::Draw(const RenderFrame& frame, int width, int height) {
             }
         }
         gl::BindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-        gl::BufferData(GL_ARRAY_BUFFER, m_InstanceScratch.size() * sizeof(InstanceData), m_InstanceScratch.data(),
-                       GL_STREAM_DRAW);
+        gl::BufferData(GL_ARRAY_BUFFER, m_InstanceScratch.size() * sizeof(InstanceData),
+                       m_InstanceScratch.data(), GL_STREAM_DRAW);
 
         bool shadows = frame.hasLight && frame.light.shadows && m_ShadowFbo != 0;
         Mat4 lightViewProj(1.0f);
@@ -396,7 +403,8 @@ void GlRenderBackend::DrawCanvas(const UiDrawList& ui, int width, int height) {
     gl::Uniform1i(m_Canvas.Loc("uTexture"), 0);
     gl::BindVertexArray(m_CanvasVao);
     gl::BindBuffer(GL_ARRAY_BUFFER, m_CanvasVbo);
-    gl::BufferData(GL_ARRAY_BUFFER, ui.Vertices().size() * sizeof(UiVertex), ui.Vertices().data(), GL_STREAM_DRAW);
+    gl::BufferData(GL_ARRAY_BUFFER, ui.Vertices().size() * sizeof(UiVertex), ui.Vertices().data(),
+                   GL_STREAM_DRAW);
     gl::ActiveTexture(GL_TEXTURE0);
     for (const UiCommand& c : ui.Commands()) {
         gl::BindTexture(GL_TEXTURE_2D, TextureFor(c.texture));

@@ -35,8 +35,8 @@ private:
     const GpuMesh* MeshFor(const std::string& name);
     GLuint TextureFor(const std::string& key);
     void BindInstances(size_t firstInstance);
-    void DrawBatches(const std::vector<InstanceBatch>& batches, const std::vector<size_t>& firsts, bool shadowPass,
-                     Program& p, bool transparent);
+    void DrawBatches(const std::vector<InstanceBatch>& batches, const std::vector<size_t>& firsts,
+                     bool shadowPass, Program& p, bool transparent);
     Mat4 LightMatrix(const RenderFrame& frame) const;
     void DrawCanvas(const UiDrawList& ui, int width, int height);
 

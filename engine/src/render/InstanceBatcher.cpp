@@ -13,7 +13,9 @@ struct KeyHash {
     }
 };
 struct KeyEqual {
-    bool operator()(const Key& a, const Key& b) const { return *a.mesh == *b.mesh && *a.material == *b.material; }
+    bool operator()(const Key& a, const Key& b) const {
+        return *a.mesh == *b.mesh && *a.material == *b.material;
+    }
 };
 }  // namespace
 

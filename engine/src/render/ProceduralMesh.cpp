@@ -44,14 +44,15 @@ void Disc(MeshData& mesh, float radius, float y, float facing, int segments) {
     for (int s = 0; s <= segments; ++s) {
         float a = static_cast<float>(s) / segments * 2.0f * kPi;
         float c = std::cos(a), sn = std::sin(a);
-        mesh.vertices.push_back({Vec3(radius * sn, y, radius * c), n, Vec2(0.5f + 0.5f * sn, 0.5f + 0.5f * c)});
+        mesh.vertices.push_back(
+            {Vec3(radius * sn, y, radius * c), n, Vec2(0.5f + 0.5f * sn, 0.5f + 0.5f * c)});
     }
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s)
         mesh.indices.insert(mesh.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
 }
 
-std::vector<ProfilePoint> Arc(float radius, float centreY, float fromAngle, float toAngle, int steps, float v0,
-                              float v1) {
+std::vector<ProfilePoint> Arc(float radius, float centreY, float fromAngle, float toAngle, int steps,
+                              float v0, float v1) {
     std::vector<ProfilePoint> pts;
     for (int i = 0; i <= steps; ++i) {
         float t = static_cast<float>(i) / steps;
@@ -141,15 +142,16 @@ MeshData ProceduralMesh::Coin(int segments) {
 }
 
 const std::vector<std::string>& ProceduralMesh::Names() {
-    static const std::vector<std::string> names = {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "Plane", "Coin"};
+    static const std::vector<std::string> names = {"Box",  "Sphere", "Capsule", "Cylinder",
+                                                   "Cone", "Plane",  "Coin"};
     return names;
 }
 
 std::optional<MeshData> ProceduralMesh::ByName(const std::string& name) {
     static const std::vector<std::pair<std::string, std::function<MeshData()>>> makers = {
-        {"Box", [] { return Box(); }},           {"Sphere", [] { return Sphere(); }},
-        {"Capsule", [] { return Capsule(); }},   {"Cylinder", [] { return Cylinder(); }},
-        {"Cone", [] { return Cone(); }},         {"Plane", [] { return Plane(); }},
+        {"Box", [] { return Box(); }},         {"Sphere", [] { return Sphere(); }},
+        {"Capsule", [] { return Capsule(); }}, {"Cylinder", [] { return Cylinder(); }},
+        {"Cone", [] { return Cone(); }},       {"Plane", [] { return Plane(); }},
         {"Coin", [] { return Coin(); }}};
     for (const auto& [n, make] : makers)
         if (n == name) return make();

@@ -78,7 +78,10 @@ Camera* Camera::Main() {
     return s ? s->MainCamera() : nullptr;
 }
 
-HH_COMPONENT(Light).Field("color", &Light::color).Field("intensity", &Light::intensity).Field("shadows", &Light::shadows);
+HH_COMPONENT(Light)
+    .Field("color", &Light::color)
+    .Field("intensity", &Light::intensity)
+    .Field("shadows", &Light::shadows);
 
 void Light::OnEnable() {
     if (auto* s = System()) s->Add(this);
@@ -87,9 +90,9 @@ void Light::OnDisable() {
     if (auto* s = System()) s->Remove(this);
 }
 
-#define HH_ENV_FIELD(name)                                                                         \
-    Property(                                                                                      \
-        #name, [](Environment& e, const Json& j) { j.get_to(e.settings.name); },                   \
+#define HH_ENV_FIELD(name)                                                       \
+    Property(                                                                    \
+        #name, [](Environment& e, const Json& j) { j.get_to(e.settings.name); }, \
         [](const Environment& e) { return Json(e.settings.name); })
 
 HH_COMPONENT(Environment)

@@ -75,7 +75,8 @@ RenderSystem::RenderSystem() : m_Config(StaticConfig()) {
         m_Backend = std::make_unique<HeadlessRenderBackend>();
         Screen::SetSize(m_Config.width, m_Config.height, 1.0f);
         if (!m_Config.screenshotPath.empty())
-            Log::Error("A screenshot needs a window: no display here (try xvfb-run or SDL_VIDEODRIVER=offscreen)");
+            Log::Error(
+                "A screenshot needs a window: no display here (try xvfb-run or SDL_VIDEODRIVER=offscreen)");
     }
 }
 

@@ -53,6 +53,8 @@ const ImageData* TextureStore::Get(const std::string& key) {
     return it->second ? &*it->second : nullptr;
 }
 
-void TextureStore::Register(const std::string& key, ImageData image) { GetStore().images[key] = std::move(image); }
+void TextureStore::Register(const std::string& key, ImageData image) {
+    GetStore().images[key] = std::move(image);
+}
 
 void TextureStore::Clear() { GetStore().images.clear(); }

@@ -15,13 +15,15 @@ UiCommand& UiDrawList::CommandFor(const std::string& texture) {
     return m_Commands.back();
 }
 
-void UiDrawList::AddTriangle(const std::string& texture, const UiVertex& a, const UiVertex& b, const UiVertex& c) {
+void UiDrawList::AddTriangle(const std::string& texture, const UiVertex& a, const UiVertex& b,
+                             const UiVertex& c) {
     UiCommand& cmd = CommandFor(texture);
     m_Vertices.insert(m_Vertices.end(), {a, b, c});
     cmd.count += 3;
 }
 
-void UiDrawList::AddQuad(const std::string& texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& color) {
+void UiDrawList::AddQuad(const std::string& texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
+                         const Color& color) {
     if (max.x <= min.x || max.y <= min.y || color.w <= 0.0f) return;
     UiVertex v00{min, uvMin, color}, v10{{max.x, min.y}, {uvMax.x, uvMin.y}, color};
     UiVertex v11{max, uvMax, color}, v01{{min.x, max.y}, {uvMin.x, uvMax.y}, color};
@@ -60,6 +62,7 @@ void UiDrawList::AddRadial(const std::string& texture, Vec2 min, Vec2 max, Vec2 
     UiVertex c = vertexAt(Vec2(0.0f));
     for (size_t i = 1; i < angles.size(); ++i) {
         if (angles[i] - angles[i - 1] < 1e-6f) continue;
-        AddTriangle(texture, c, vertexAt(edgePoint(sign * angles[i - 1])), vertexAt(edgePoint(sign * angles[i])));
+        AddTriangle(texture, c, vertexAt(edgePoint(sign * angles[i - 1])),
+                    vertexAt(edgePoint(sign * angles[i])));
     }
 }

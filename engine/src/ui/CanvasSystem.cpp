@@ -63,13 +63,16 @@ void Canvas::OnDisable() {
 void CanvasSystem::Add(Canvas* c) {
     if (std::find(m_Canvases.begin(), m_Canvases.end(), c) == m_Canvases.end()) m_Canvases.push_back(c);
 }
-void CanvasSystem::Remove(Canvas* c) { m_Canvases.erase(std::remove(m_Canvases.begin(), m_Canvases.end(), c), m_Canvases.end()); }
+void CanvasSystem::Remove(Canvas* c) {
+    m_Canvases.erase(std::remove(m_Canvases.begin(), m_Canvases.end(), c), m_Canvases.end());
+}
 
 std::vector<Canvas*> CanvasSystem::SortedCanvases() const {
     std::vector<Canvas*> out;
     for (Canvas* c : m_Canvases)
         if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
@@ -120,7 +123,8 @@ void CanvasSystem::HandlePointer(int id, PointerEvent::Type type, Vec2 topLeft) 
         // Still alive and still under the pointer: that is a click.
         owner = press.handler.Get();
         GameObject* hit = Raycast(data.ReferencePosition());
-        if (owner && hit && FindHandler(hit) == owner) dynamic_cast<PointerHandler*>(owner)->OnPointerClick(data);
+        if (owner && hit && FindHandler(hit) == owner)
+            dynamic_cast<PointerHandler*>(owner)->OnPointerClick(data);
     };
     auto it = m_Presses.find(id);
     if (type == PointerEvent::Type::Down) {
@@ -140,7 +144,8 @@ void CanvasSystem::HandlePointer(int id, PointerEvent::Type type, Vec2 topLeft) 
             data.pressPosition = it->second.pressPosition;
             data.delta = data.position - it->second.lastPosition;
             it->second.lastPosition = data.position;
-            if (Component* owner = it->second.handler.Get()) dynamic_cast<PointerHandler*>(owner)->OnDrag(data);
+            if (Component* owner = it->second.handler.Get())
+                dynamic_cast<PointerHandler*>(owner)->OnDrag(data);
         } else {
             Press press = it->second;
             m_Presses.erase(it);

@@ -31,7 +31,8 @@ HH_COMPONENT(Graphic).Field("color", &Graphic::color).Field("raycastTarget", &Gr
 HH_COMPONENT_DERIVED(Image, Graphic)
     .Field("sprite", &Image::sprite)
     .Property(
-        "fillMethod", [](Image& i, const Json& j) { i.fillMethod = ReadEnum<FillMethod>(j, kFillNames, "fill method"); },
+        "fillMethod",
+        [](Image& i, const Json& j) { i.fillMethod = ReadEnum<FillMethod>(j, kFillNames, "fill method"); },
         [](const Image& i) { return Json(kFillNames[static_cast<int>(i.fillMethod)]); })
     .Field("fillAmount", &Image::fillAmount)
     .Field("fillOrigin", &Image::fillOrigin)
@@ -41,7 +42,8 @@ HH_COMPONENT_DERIVED(Text, Graphic)
     .Field("text", &Text::text)
     .Field("fontSize", &Text::fontSize)
     .Property(
-        "alignment", [](Text& t, const Json& j) { t.alignment = ReadEnum<TextAnchor>(j, kAnchorNames, "alignment"); },
+        "alignment",
+        [](Text& t, const Json& j) { t.alignment = ReadEnum<TextAnchor>(j, kAnchorNames, "alignment"); },
         [](const Text& t) { return Json(kAnchorNames[static_cast<int>(t.alignment)]); })
     .Field("font", &Text::font);
 

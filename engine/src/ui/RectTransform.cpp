@@ -12,7 +12,9 @@ HH_COMPONENT(RectTransform)
     .Field("sizeDelta", &RectTransform::sizeDelta)
     .Field("pivot", &RectTransform::pivot);
 
-UiRect RectTransform::CanvasRect() { return UiRect{Vec2(0.0f), Vec2(kReferenceHeight * Screen::Aspect(), kReferenceHeight)}; }
+UiRect RectTransform::CanvasRect() {
+    return UiRect{Vec2(0.0f), Vec2(kReferenceHeight * Screen::Aspect(), kReferenceHeight)};
+}
 
 UiRect RectTransform::ParentRect() const {
     for (Transform* p = transform().parent(); p; p = p->parent()) {

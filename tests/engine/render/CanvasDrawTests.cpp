@@ -70,8 +70,9 @@ TEST_P(RadialFill, CoversTheShareOfTheRectStartingAtTheTop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, RadialFill,
-                         ::testing::Values(RadialCase{0.25f, true}, RadialCase{0.25f, false}, RadialCase{0.1f, true},
-                                           RadialCase{0.5f, true}, RadialCase{0.75f, false}, RadialCase{1.0f, true},
+                         ::testing::Values(RadialCase{0.25f, true}, RadialCase{0.25f, false},
+                                           RadialCase{0.1f, true}, RadialCase{0.5f, true},
+                                           RadialCase{0.75f, false}, RadialCase{1.0f, true},
                                            RadialCase{1.7f, true}));
 
 TEST(Font, LaysOutTextAtTheAskedSize) {

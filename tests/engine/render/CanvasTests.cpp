@@ -48,7 +48,8 @@ protected:
     // Top-left pixel coordinates, as devices deliver them.
     void Pointer(int id, PointerEvent::Type type, Vec2 referenceBottomLeft) {
         float s = Screen::height / 1080.0f;
-        System().HandlePointer(id, type, Vec2(referenceBottomLeft.x * s, Screen::height - referenceBottomLeft.y * s));
+        System().HandlePointer(id, type,
+                               Vec2(referenceBottomLeft.x * s, Screen::height - referenceBottomLeft.y * s));
     }
 
     TestEngine engine;
@@ -85,14 +86,57 @@ TEST_P(RectLayout, PlacesTheRectInReferenceUnits) {
     Screen::SetSize(1280, 720);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RectLayout,
-    ::testing::Values(
-        LayoutCase{"centred", 1920, 1080, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {910, 515}, {1010, 565}},
-        LayoutCase{"bottom-left corner, pivot at its corner", 1280, 720, {0, 0}, {0, 0}, {0, 0}, {20, 30}, {200, 100}, {20, 30}, {220, 130}},
-        LayoutCase{"top-right on a wide phone", 2400, 1080, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100}, {2290, 970}, {2390, 1070}},
-        LayoutCase{"stretched with margins follows the aspect", 2400, 1080, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {20, 20}, {2380, 1060}},
-        LayoutCase{"left half, full height", 1440, 1080, {0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0}, {720, 1080}}));
+INSTANTIATE_TEST_SUITE_P(Cases, RectLayout,
+                         ::testing::Values(LayoutCase{"centred",
+                                                      1920,
+                                                      1080,
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {100, 50},
+                                                      {910, 515},
+                                                      {1010, 565}},
+                                           LayoutCase{"bottom-left corner, pivot at its corner",
+                                                      1280,
+                                                      720,
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {20, 30},
+                                                      {200, 100},
+                                                      {20, 30},
+                                                      {220, 130}},
+                                           LayoutCase{"top-right on a wide phone",
+                                                      2400,
+                                                      1080,
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {-10, -10},
+                                                      {100, 100},
+                                                      {2290, 970},
+                                                      {2390, 1070}},
+                                           LayoutCase{"stretched with margins follows the aspect",
+                                                      2400,
+                                                      1080,
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {-40, -40},
+                                                      {20, 20},
+                                                      {2380, 1060}},
+                                           LayoutCase{"left half, full height",
+                                                      1440,
+                                                      1080,
+                                                      {0, 0},
+                                                      {0.5f, 1},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {720, 1080}}));
 
 TEST_F(CanvasTest, ChildrenLayOutInTheirParentsRect) {
     GameObject* panel = Element("Panel", nullptr, {0, 0}, {0, 0}, {400, 200});
@@ -162,16 +206,15 @@ TEST_P(ImageFill, ShrinksTheQuadAndItsUvs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ImageFill,
-    ::testing::Values(FillCase{FillMethod::None, 0, 0.3f, {0, 0}, {100, 100}},
-                      FillCase{FillMethod::Horizontal, 0, 0.25f, {0, 0}, {25, 100}},
-                      FillCase{FillMethod::Horizontal, 1, 0.25f, {75, 0}, {100, 100}},
-                      FillCase{FillMethod::Vertical, 0, 0.5f, {0, 0}, {100, 50}},
-                      FillCase{FillMethod::Vertical, 1, 0.5f, {0, 50}, {100, 100}},
-                      FillCase{FillMethod::Horizontal, 0, 1.5f, {0, 0}, {100, 100}},
-                      FillCase{FillMethod::Horizontal, 0, 0.0f, {0, 0}, {0, 0}},
-                      FillCase{FillMethod::Radial360, 0, 0.5f, {50, 0}, {100, 100}}));
+INSTANTIATE_TEST_SUITE_P(Cases, ImageFill,
+                         ::testing::Values(FillCase{FillMethod::None, 0, 0.3f, {0, 0}, {100, 100}},
+                                           FillCase{FillMethod::Horizontal, 0, 0.25f, {0, 0}, {25, 100}},
+                                           FillCase{FillMethod::Horizontal, 1, 0.25f, {75, 0}, {100, 100}},
+                                           FillCase{FillMethod::Vertical, 0, 0.5f, {0, 0}, {100, 50}},
+                                           FillCase{FillMethod::Vertical, 1, 0.5f, {0, 50}, {100, 100}},
+                                           FillCase{FillMethod::Horizontal, 0, 1.5f, {0, 0}, {100, 100}},
+                                           FillCase{FillMethod::Horizontal, 0, 0.0f, {0, 0}, {0, 0}},
+                                           FillCase{FillMethod::Radial360, 0, 0.5f, {50, 0}, {100, 100}}));
 
 TEST_F(CanvasTest, TextIsAlignedInItsRect) {
     GameObject* label = Element("Label", nullptr, {0.5f, 0.5f}, {0, 0}, {800, 200});
@@ -216,7 +259,8 @@ TEST_F(CanvasTest, PressGoesToTheTopmostElementAndItKeepsThePointer) {
     Pointer(0, PointerEvent::Type::Down, {1060, 540});  // where both overlap
     Pointer(0, PointerEvent::Type::Drag, {100, 100});   // far outside both
     Pointer(0, PointerEvent::Type::Up, {100, 100});
-    EXPECT_EQ(frontProbe->calls, (std::vector<std::string>{"down:0", "drag:0", "up:0"})) << "no click outside";
+    EXPECT_EQ(frontProbe->calls, (std::vector<std::string>{"down:0", "drag:0", "up:0"}))
+        << "no click outside";
     EXPECT_TRUE(backProbe->calls.empty());
     EXPECT_NEAR(frontProbe->lastReference.x, 100.0f, 0.01f);
 

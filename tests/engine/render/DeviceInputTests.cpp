@@ -41,7 +41,8 @@ TEST_P(KeyboardAxes, FullPressIsTheSticksFullDeflection) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyboardAxes,
                          ::testing::Values(KeyAxisCase{{SDLK_RIGHT}, 1, 0}, KeyAxisCase{{SDLK_a}, -1, 0},
-                                           KeyAxisCase{{SDLK_w, SDLK_d}, 1, 1}, KeyAxisCase{{SDLK_DOWN}, 0, -1},
+                                           KeyAxisCase{{SDLK_w, SDLK_d}, 1, 1},
+                                           KeyAxisCase{{SDLK_DOWN}, 0, -1},
                                            KeyAxisCase{{SDLK_LEFT, SDLK_RIGHT}, 0, 0},
                                            KeyAxisCase{{SDLK_LEFT, SDLK_a}, -1, 0}));
 

@@ -22,7 +22,8 @@ class GlRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         Screen::SetTargetFrameRate(0);  // no pacing sleeps in tests
     }
     void TearDown() override {

@@ -22,7 +22,8 @@ TEST_P(ShapeTest, HasUnitSizeValidIndicesAndOutwardWinding) {
         EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
     }
     Vec3 extent = hi - lo;
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(extent[i], GetParam().size[i], 1e-3f) << GetParam().name << " axis " << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(extent[i], GetParam().size[i], 1e-3f) << GetParam().name << " axis " << i;
     EXPECT_NEAR(glm::length((hi + lo) * 0.5f), 0.0f, 1e-3f) << "centred on the origin";
     // All shapes are convex around the origin (the plane faces up): every
     // real triangle must face away from the centre, or culling eats it.
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(BuiltIn, ShapeTest,
 TEST(ProceduralMesh, UnknownNameGivesNothing) {
     EXPECT_FALSE(ProceduralMesh::ByName("Teapot").has_value());
     EXPECT_FALSE(ProceduralMesh::ByName("box").has_value());
-    for (const std::string& n : ProceduralMesh::Names()) EXPECT_TRUE(ProceduralMesh::ByName(n).has_value()) << n;
+    for (const std::string& n : ProceduralMesh::Names())
+        EXPECT_TRUE(ProceduralMesh::ByName(n).has_value()) << n;
 }
 
 TEST(InstanceBatcher, EqualMeshAndMaterialShareOneBatch) {
@@ -65,7 +67,8 @@ TEST(InstanceBatcher, EqualMeshAndMaterialShareOneBatch) {
     scrolled.textureOffset = Vec2(0.5f, 0.0f);
 
     std::vector<MeshDraw> draws;
-    for (int i = 0; i < 1000; ++i) draws.push_back({&coin, &coinMaterials[i], glm::translate(Mat4(1.0f), Vec3(i, 0, 0))});
+    for (int i = 0; i < 1000; ++i)
+        draws.push_back({&coin, &coinMaterials[i], glm::translate(Mat4(1.0f), Vec3(i, 0, 0))});
     for (int i = 0; i < 50; ++i) {
         draws.push_back({&capsule, &body, Mat4(1.0f)});
         draws.push_back({&sphere, &eyes, Mat4(1.0f)});

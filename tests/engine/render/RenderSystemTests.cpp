@@ -144,7 +144,8 @@ TEST(FollowCameraTest, FindsThePlayerAndTrailsIt) {
     auto* follow = camObject->AddComponent<FollowCamera>();
     follow->offset = Vec3(0, 4, -6);
     engine.Frames(1);
-    EXPECT_NEAR(math::Distance(camObject->transform.position(), Vec3(0, 4, -6)), 0.0f, 1e-4f) << "starts in place";
+    EXPECT_NEAR(math::Distance(camObject->transform.position(), Vec3(0, 4, -6)), 0.0f, 1e-4f)
+        << "starts in place";
     Vec3 toTarget = math::Normalized(Vec3(0, 1, 0) - Vec3(0, 4, -6));
     EXPECT_NEAR(glm::dot(camObject->transform.forward(), toTarget), 1.0f, 1e-4f);
 

@@ -7,7 +7,6 @@
 
 #include "engine/render/UiDrawList.h"
 
-
 class Font {
 public:
     static constexpr uint32_t kFirst = 32, kLast = 255;  // Latin-1; others show as '?'
@@ -27,14 +26,15 @@ public:
     // Splits into lines on '\n'.
     static std::vector<std::string> SplitLines(const std::string& utf8);
     // Draws one line with its baseline starting at `origin` (pixels, y up).
-    void AddLine(UiDrawList& list, const std::string& utf8, Vec2 origin, float pixelSize, const Color& color) const;
+    void AddLine(UiDrawList& list, const std::string& utf8, Vec2 origin, float pixelSize,
+                 const Color& color) const;
 
 private:
     Font() = default;
     bool Bake(const std::string& path);
     struct Glyph {
-        Vec2 uvMin, uvMax;      // in the atlas, v upwards
-        Vec2 offMin, offMax;    // quad corners from the pen at the bake size, y down
+        Vec2 uvMin, uvMax;    // in the atlas, v upwards
+        Vec2 offMin, offMax;  // quad corners from the pen at the bake size, y down
         float advance = 0.0f;
     };
     const Glyph& GlyphFor(uint32_t codepoint) const;

@@ -8,7 +8,7 @@
 
 struct Material {
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
-    std::string texture;           // path under the content folder; empty for none
+    std::string texture;  // path under the content folder; empty for none
     Vec2 textureScale{1.0f, 1.0f};
     Vec2 textureOffset{0.0f, 0.0f};  // animate it to scroll the texture
     bool castShadows = true;

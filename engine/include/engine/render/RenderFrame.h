@@ -39,7 +39,7 @@ struct EnvironmentData {
 };
 
 struct MeshDraw {
-    const std::string* mesh = nullptr;      // ProceduralMesh name
+    const std::string* mesh = nullptr;  // ProceduralMesh name
     const Material* material = nullptr;
     Mat4 model{1.0f};
 };
@@ -47,7 +47,7 @@ struct MeshDraw {
 struct RenderFrame {
     bool hasCamera = false;  // without one only the canvas (over black) is drawn
     CameraView camera;
-    bool hasLight = false;   // without one the scene is lit by ambient only
+    bool hasLight = false;  // without one the scene is lit by ambient only
     LightData light;
     EnvironmentData environment;
     std::vector<MeshDraw> meshes;
@@ -55,8 +55,8 @@ struct RenderFrame {
 };
 
 struct RenderStats {
-    int drawCalls = 0;     // every draw command issued (shadow, sky, meshes, canvas)
-    int meshBatches = 0;   // instanced mesh draws in the main pass
-    int instances = 0;     // meshes drawn
+    int drawCalls = 0;    // every draw command issued (shadow, sky, meshes, canvas)
+    int meshBatches = 0;  // instanced mesh draws in the main pass
+    int instances = 0;    // meshes drawn
     int canvasDrawCalls = 0;
 };

@@ -24,7 +24,7 @@ struct RenderConfig {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Hat Heist";
-    std::string screenshotPath;   // PNG written of the frame below
+    std::string screenshotPath;      // PNG written of the frame below
     long long screenshotFrame = -1;  // frame number; -1: the last frame drawn
 };
 

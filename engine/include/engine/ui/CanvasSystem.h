@@ -31,8 +31,8 @@ public:
 
 private:
     struct Press {
-        Ref<Component> handler;  // the component that took the press
-        Ref<GameObject> element; // what was hit
+        Ref<Component> handler;   // the component that took the press
+        Ref<GameObject> element;  // what was hit
         Vec2 pressPosition{0.0f};
         Vec2 lastPosition{0.0f};
     };

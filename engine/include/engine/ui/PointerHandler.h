@@ -7,10 +7,10 @@
 #include "engine/core/Math.h"
 
 struct PointerEventData {
-    int pointerId = 0;      // -1.. for mouse buttons, 0.. for fingers
-    Vec2 position{0.0f};    // screen pixels, origin at the bottom left
+    int pointerId = 0;    // -1.. for mouse buttons, 0.. for fingers
+    Vec2 position{0.0f};  // screen pixels, origin at the bottom left
     Vec2 pressPosition{0.0f};
-    Vec2 delta{0.0f};       // since the pointer's previous event
+    Vec2 delta{0.0f};  // since the pointer's previous event
     // The position in canvas reference units (pixels x 1080 / screen height).
     Vec2 ReferencePosition() const;
 };

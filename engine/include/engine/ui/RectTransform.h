@@ -18,7 +18,7 @@ class RectTransform : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 anchoredPosition{0.0f};  // pivot's offset from the anchor point
+    Vec2 anchoredPosition{0.0f};     // pivot's offset from the anchor point
     Vec2 sizeDelta{100.0f, 100.0f};  // size beyond the anchors' span
     Vec2 pivot{0.5f, 0.5f};
 
