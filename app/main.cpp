@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <CLI/CLI.hpp>
+#include <SDL.h>
 
 #include "RunSummary.h"
 #include "engine/core/Engine.h"
@@ -17,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/services/AnalyticsSdk.h"
 
 const char* GameName();
@@ -53,8 +55,12 @@ int main(int argc, char** argv) {
     cli.add_option("--record", recordPath, "Record live input to this file, as an input script");
     cli.add_option("--screenshot", screenshotPath, "Write a PNG of the last frame");
     cli.add_option("--seed", seed, "Seed of the game's random numbers");
+    int width = 1280, height = 720;
+    cli.add_option("--width", width, "Window width in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--height", height, "Window height in pixels")->check(CLI::Range(64, 8192));
     cli.add_flag("--version", version, "Print the version and exit");
     CLI11_PARSE(cli, argc, argv);
+    std::atexit(SDL_Quit);
     if (version) {
         std::cout << GameName() << " " << GameVersion() << "\n";
         return 0;
@@ -66,6 +72,13 @@ int main(int argc, char** argv) {
         if (frames < 0) frames = 300;
     }
     if (headless && frames < 0) frames = 300;
+
+    RenderConfig render;
+    render.headless = headless;
+    render.width = width;
+    render.height = height;
+    render.screenshotPath = screenshotPath;
+    RenderSystem::Configure(render);
 
     EngineConfig config;
     config.headless = headless;
@@ -91,11 +104,14 @@ int main(int argc, char** argv) {
         Log::Error("The start scene '" + scene + "' could not be opened");
     }
 
+    // Windowed play follows the clock, unless a fixed frame time was asked
+    // for (repeatable screenshots and replays).
+    const bool fixedFrames = headless || cli.count("--fixed-dt") > 0;
     long long frame = 0;
     auto last = std::chrono::steady_clock::now();
     while ((frames < 0 || frame < frames) && !engine.QuitRequested()) {
         float dt = static_cast<float>(fixedDt);
-        if (!headless) {
+        if (!fixedFrames) {
             auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
@@ -111,6 +127,10 @@ int main(int argc, char** argv) {
         for (auto& line : Input::StopRecording()) out << line << "\n";
     }
     AnalyticsSdk::Instance().Join();
+    if (!screenshotPath.empty()) {
+        auto* renderer = engine.GetSystem<RenderSystem>();
+        if (!renderer || !renderer->WritePendingScreenshot()) Log::Error("No screenshot was written to " + screenshotPath);
+    }
     if (!summaryPath.empty()) WriteRunSummary(summaryPath, engine, frame);
     return 0;
 }
