@@ -86,6 +86,11 @@ float Engine::PhysicsAlpha() const {
 long long Engine::FrameCount() const { return Time::frameCount; }
 
 void Engine::Tick(float dt) {
+    struct InTick {
+        bool& flag;
+        explicit InTick(bool& f) : flag(f) { flag = true; }
+        ~InTick() { flag = false; }
+    } inTick(m_InTick);
     if (dt < 0) dt = 0;
     ++Time::frameCount;
     Time::unscaledDeltaTime = dt;
@@ -577,6 +582,12 @@ void Engine::UnloadSceneNow(Scene* scene) {
 }
 
 bool Engine::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
+    if (m_InTick && !m_InSceneChanges) {
+        // Destroying objects now would pull them out from under the running passes.
+        Log::Warning("LoadSceneNow(" + name + ") during a frame waits for the end of the frame");
+        LoadScene(name, mode);
+        return true;
+    }
     // Build first: a broken scene leaves the loaded ones as they are.
     Scene* scene = BuildScene(name, mode);
     if (!scene) return false;
@@ -614,7 +625,9 @@ void Engine::ProcessSceneChanges() {
     }
     auto loads = std::move(m_PendingLoads);
     m_PendingLoads.clear();
+    m_InSceneChanges = true;
     for (auto& l : loads) LoadSceneNow(l.name, l.mode);
+    m_InSceneChanges = false;
     if (!m_Active) {
         m_Scenes.push_back(std::make_unique<Scene>("Untitled"));
         m_Active = m_Scenes.back().get();

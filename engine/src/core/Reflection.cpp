@@ -1,5 +1,7 @@
 #include "engine/core/Reflection.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "engine/core/Component.h"
@@ -20,6 +22,12 @@ std::unordered_map<std::type_index, TypeInfo*>& ComponentRegistry::ByType() {
 TypeInfo& ComponentRegistry::Add(const std::string& name, const std::string& base, std::type_index type) {
     auto& slot = ByName()[name];
     if (!slot) slot = std::make_unique<TypeInfo>();
+    for (auto& [other, info] : ByType())
+        if (info == slot.get() && other != type) {
+            // Two types under one name would make files create the wrong one.
+            std::fprintf(stderr, "[error] component type name '%s' is registered twice\n", name.c_str());
+            std::abort();
+        }
     slot->name = name;
     slot->baseName = base;
     slot->fields.clear();

@@ -22,6 +22,9 @@ struct Store {
     std::string file;
     std::map<std::string, std::variant<int, std::string>> values;
     bool open = false;
+    // Set when an unreadable file could not be moved aside: the game then
+    // keeps its settings in memory rather than overwrite that file.
+    bool keepOffDisk = false;
 };
 Store& S() {
     static Store s;
@@ -83,33 +86,46 @@ void Settings::Open(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) Log::Error("Could not create the data folder " + dir + ": " + ec.message());
-    auto text = ReadTextFile(s.file);
-    if (!text) return;  // first run
-    try {
-        Json doc = Json::parse(*text);
-        if (!doc.is_object()) throw std::runtime_error("not a JSON object");
-        if (auto it = doc.find("int"); it != doc.end()) {
-            if (!it->is_object()) throw std::runtime_error("\"int\" is not an object");
-            for (auto e = it->begin(); e != it->end(); ++e) s.values[e.key()] = e.value().get<int>();
+    if (!fs::exists(s.file, ec)) return;  // first run
+    std::string problem;
+    if (auto text = ReadTextFile(s.file); !text) {
+        problem = "it cannot be opened";
+    } else {
+        try {
+            Json doc = Json::parse(*text);
+            if (!doc.is_object()) throw std::runtime_error("not a JSON object");
+            if (auto it = doc.find("int"); it != doc.end()) {
+                if (!it->is_object()) throw std::runtime_error("\"int\" is not an object");
+                for (auto e = it->begin(); e != it->end(); ++e) s.values[e.key()] = e.value().get<int>();
+            }
+            if (auto it = doc.find("string"); it != doc.end()) {
+                if (!it->is_object()) throw std::runtime_error("\"string\" is not an object");
+                for (auto e = it->begin(); e != it->end(); ++e) s.values[e.key()] = e.value().get<std::string>();
+            }
+            return;
+        } catch (const std::exception& e) {
+            problem = e.what();
         }
-        if (auto it = doc.find("string"); it != doc.end()) {
-            if (!it->is_object()) throw std::runtime_error("\"string\" is not an object");
-            for (auto e = it->begin(); e != it->end(); ++e) s.values[e.key()] = e.value().get<std::string>();
-        }
-    } catch (const std::exception& e) {
-        // Keep the unreadable file for whoever wants to recover it; never overwrite it.
-        auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-        std::string aside = s.file + ".unreadable-" + std::to_string(stamp);
-        // A second bad file within the same second must not replace the first one kept.
-        for (int n = 1; fs::exists(aside, ec); ++n)
-            aside = s.file + ".unreadable-" + std::to_string(stamp) + "-" + std::to_string(n);
-        fs::rename(s.file, aside, ec);
-        Log::Error("The settings file " + s.file + " could not be read (" + e.what() + "); it was kept as " +
-                   aside + " and the game starts with empty settings");
-        s.values.clear();
     }
+    // Keep the unreadable file for whoever wants to recover it; never overwrite it.
+    s.values.clear();
+    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count();
+    std::string aside = s.file + ".unreadable-" + std::to_string(stamp);
+    // A second bad file within the same second must not replace the first one kept.
+    for (int n = 1; fs::exists(aside, ec); ++n)
+        aside = s.file + ".unreadable-" + std::to_string(stamp) + "-" + std::to_string(n);
+    fs::rename(s.file, aside, ec);
+    if (ec) {
+        s.keepOffDisk = true;
+        Log::Error("The settings file " + s.file + " could not be read (" + problem +
+                   ") nor moved aside (" + ec.message() +
+                   "); the game starts with empty settings and leaves the file as it is");
+        return;
+    }
+    Log::Error("The settings file " + s.file + " could not be read (" + problem + "); it was kept as " + aside +
+               " and the game starts with empty settings");
 }
 
 void Settings::Close() { S() = Store{}; }
@@ -162,5 +178,6 @@ void Settings::DeleteAll() {
 
 bool Settings::Save() {
     EnsureOpen();
+    if (S().keepOffDisk) return false;
     return WriteFileAtomic(S().file, Serialise());
 }

@@ -147,3 +147,18 @@ TEST_F(SceneLoads, ObjectsCreatedInCodeJoinTheActiveScene) {
     te.Frames(1);
     EXPECT_EQ(FindGameObject("Made"), nullptr) << "it goes with its scene";
 }
+
+TEST_F(SceneLoads, LoadNowAskedForDuringAFrameWaitsForItsEnd) {
+    ASSERT_TRUE(te->LoadSceneNow("C"));
+    GameObject* host = te->CreateObject("Host");
+    DontDestroyOnLoad(host);
+    auto* caller = host->AddComponent<Caller>();
+    bool stillC = false;
+    caller->action = [&] {
+        te->LoadSceneNow("B");
+        stillC = SceneManager::GetActiveSceneName() == "C";
+    };
+    te.Frames(1);
+    EXPECT_TRUE(stillC);  // nothing was torn down under the running frame
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), "B");
+}

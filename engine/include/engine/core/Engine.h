@@ -78,6 +78,7 @@ public:
     void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     void UnloadSceneAsync(const std::string& name);
     // Loads at once (start-up, tests); false with an error logged on failure.
+    // Asked for during a frame, it waits for the end of the frame like LoadScene.
     bool LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     // Scenes given in code instead of a file (tests, generated scenes).
     void RegisterScene(const std::string& name, Json content);
@@ -150,6 +151,8 @@ private:
     int m_StepsThisFrame = 0;
     bool m_QuitRequested = false;
     bool m_InPhysicsStep = false;
+    bool m_InTick = false;
+    bool m_InSceneChanges = false;
     Engine* m_Previous = nullptr;
 };
 
