@@ -23,6 +23,7 @@ struct QueuedInput {
 
 struct State {
     long long frame = 0;
+    bool inFrame = false;  // between a frame's poll and its end
     std::unordered_map<std::string, float> virtualAxes;
     std::unordered_map<std::string, float> deviceAxes;
     std::unordered_map<std::string, ButtonState> buttons;
@@ -49,11 +50,13 @@ std::string Num(float v) {
     return buf;
 }
 
+// Changes made between frames count for the next one.
+long long CurrentFrame() { return S().inFrame ? S().frame : S().frame + 1; }
 void Press(ButtonState& b) {
-    if (!b.virtualHeld && !b.deviceHeld) b.downFrame = S().frame;
+    if (!b.virtualHeld && !b.deviceHeld) b.downFrame = CurrentFrame();
 }
 void MaybeRelease(ButtonState& b) {
-    if (!b.virtualHeld && !b.deviceHeld) b.upFrame = S().frame;
+    if (!b.virtualHeld && !b.deviceHeld) b.upFrame = CurrentFrame();
 }
 }  // namespace
 
@@ -137,6 +140,7 @@ Vec2 Input::ScreenSize() { return S().screen; }
 void Input::BeginFrame(long long frame) {
     State& s = S();
     s.frame = frame;
+    s.inFrame = true;
     s.pointers.clear();
     for (auto& [name, b] : s.buttons)
         if (b.releaseNextFrame) {
@@ -198,6 +202,8 @@ void Input::BeginFrame(long long frame) {
         }
     }
 }
+
+void Input::EndFrame() { S().inFrame = false; }
 
 void Input::Reset() {
     bool rec = S().recording;

@@ -13,3 +13,5 @@ void InputSystem::BeginFrame() {
     if (m_Script) m_Script->Apply(Time::frameCount);
     Input::BeginFrame(Time::frameCount);
 }
+
+void InputSystem::EndFrame() { Input::EndFrame(); }

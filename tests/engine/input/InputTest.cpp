@@ -169,3 +169,16 @@ TEST(InputScripts, ARecordingReproducesTheScript) {
     EXPECT_EQ(second, first) << text;
     EXPECT_EQ(rerecorded, recorded);
 }
+
+TEST(InputBetweenFrames, VirtualPressBetweenFramesCountsForTheNextFrame) {
+    TestEngine te;
+    te.Frames(1);
+    Input::SetButtonDown("Jump");
+    EXPECT_FALSE(Input::GetButtonDown("Jump"));  // the frame that ended is over
+    te.Frames(1);
+    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+    Input::SetButtonUp("Jump");
+    te.Frames(1);
+    EXPECT_TRUE(Input::GetButtonUp("Jump"));
+    EXPECT_FALSE(Input::GetButtonDown("Jump"));
+}

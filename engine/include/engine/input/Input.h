@@ -64,6 +64,9 @@ public:
 
     // Called by the engine at the start of each frame (1. of the frame loop).
     static void BeginFrame(long long frame);
+    // Called at the end of each frame: virtual presses made before the next
+    // poll count for the next frame.
+    static void EndFrame();
     static void Reset();
 
     // Everything devices put in, as a script ("<frame> <action> <args>").

@@ -13,6 +13,7 @@ public:
     InputSystem();
     ~InputSystem() override;
     void BeginFrame() override;
+    void EndFrame() override;
 
     void SetScript(InputScript script) { m_Script = std::move(script); }
     bool ScriptFinished() const { return !m_Script || m_Script->Finished(); }
