@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "PlayerTestSupport.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/CanvasSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/RespawnManager.h"
+#include "game/player/ControlRig.h"
+#include "game/player/JoystickArea.h"
+#include "game/player/VirtualButton.h"
+
+namespace {
+// The Sandbox's control rig, on a 1280 x 720 screen.
+struct Rig {
+    TestEngine te;
+    JoystickArea* stick = nullptr;
+    RectTransform* knob = nullptr;
+    RectTransform* base = nullptr;
+    Rig() {
+        Screen::SetSize(1280, 720);
+        Input::SetScreenSize(1280, 720);
+        LoadSandbox(te);
+        te.Frames(1);
+        stick = FindObjectOfType<JoystickArea>();
+        knob = stick->m_Joystick.Get();
+        base = stick->m_JoystickBackground.Get();
+    }
+    // Reference units (origin bottom left) to the input's top-left pixels.
+    static Vec2 Pixels(Vec2 ref) {
+        float s = 720.0f / 1080.0f;
+        return Vec2(ref.x * s, 720.0f - ref.y * s);
+    }
+    void Pointer(PointerEvent::Type type, Vec2 ref, int id = 0) {
+        Input::PushPointer({type, id, Pixels(ref)});
+        te.Frames(1);
+    }
+    Vec2 Axes() const { return {Input::GetVirtualAxis("Horizontal"), Input::GetVirtualAxis("Vertical")}; }
+};
+}  // namespace
+
+TEST(JoystickArea, TouchPlacesTheStickInReferenceUnits) {
+    // Bottom-left pixel (100, 200) of a 720-high screen is (150, 300) units.
+    PointerEventData e;
+    e.position = Vec2(100, 200);
+    Screen::SetSize(1280, 720);
+    EXPECT_EQ(e.ReferencePosition(), Vec2(150, 300));
+
+    Rig r;
+    Input::PushPointer({PointerEvent::Type::Down, 0, Vec2(100, 720 - 200)});
+    r.te.Frames(1);
+    ASSERT_TRUE(r.stick->m_IsPressed);
+    EXPECT_NEAR(r.stick->m_StartDragPosition.x, 150.0f, 1e-3f);
+    EXPECT_NEAR(r.stick->m_StartDragPosition.y, 300.0f, 1e-3f);
+    Vec2 knobAt = JoystickArea::CanvasPosition(*r.knob);
+    Vec2 baseAt = JoystickArea::CanvasPosition(*r.base);
+    EXPECT_NEAR(knobAt.x, 150.0f, 1e-3f);
+    EXPECT_NEAR(baseAt.y, 300.0f, 1e-3f);
+    EXPECT_EQ(r.Axes(), Vec2(0.0f)) << "the axes wait for the first drag";
+}
+
+TEST(JoystickArea, DragWithinAndBeyondTheRadius) {
+    Rig r;
+    ASSERT_FLOAT_EQ(r.stick->m_Distance, 100.0f);
+    Vec2 centre(300, 300);
+    r.Pointer(PointerEvent::Type::Down, centre);
+    r.Pointer(PointerEvent::Type::Drag, centre + Vec2(60, 0));
+    EXPECT_NEAR(r.Axes().x, 60.0f, 1e-2f);
+    EXPECT_NEAR(r.Axes().y, 0.0f, 1e-2f);
+    EXPECT_NEAR(JoystickArea::CanvasPosition(*r.base).x, 300.0f, 1e-2f) << "base unmoved";
+
+    r.Pointer(PointerEvent::Type::Drag, centre + Vec2(160, 0));
+    EXPECT_NEAR(r.Axes().x, 100.0f, 1e-2f);
+    EXPECT_NEAR(JoystickArea::CanvasPosition(*r.base).x, 360.0f, 1e-2f) << "base follows by the overflow";
+    EXPECT_NEAR(JoystickArea::CanvasPosition(*r.knob).x, 460.0f, 1e-2f) << "knob under the finger";
+
+    // Diagonal overflow keeps the centre exactly one radius behind.
+    r.Pointer(PointerEvent::Type::Drag, centre + Vec2(160, 300));
+    EXPECT_NEAR(glm::length(r.Axes()), 100.0f, 1e-2f);
+    EXPECT_GT(r.Axes().y, 0.0f) << "up on screen is positive";
+}
+
+TEST(JoystickArea, ReleaseZeroesAtOnceAndTheStickGlidesHome) {
+    Rig r;
+    Vec2 rest = r.stick->m_StartPosition;
+    // Touched at its resting place: the base stays, the knob snaps back to it.
+    r.Pointer(PointerEvent::Type::Down, rest);
+    r.Pointer(PointerEvent::Type::Drag, rest + Vec2(80, 0));
+    ASSERT_NEAR(r.Axes().x, 80.0f, 1e-2f);
+    r.Pointer(PointerEvent::Type::Up, rest + Vec2(80, 0));
+    EXPECT_EQ(r.Axes(), Vec2(0.0f));
+    r.te.Seconds(0.25);
+    EXPECT_LT(glm::length(r.knob->anchoredPosition - r.base->anchoredPosition), 5.0f);
+
+    // Touched far away: both drift back to the resting place.
+    r.Pointer(PointerEvent::Type::Down, Vec2(500, 600));
+    r.Pointer(PointerEvent::Type::Drag, Vec2(580, 640));
+    r.Pointer(PointerEvent::Type::Up, Vec2(580, 640));
+    EXPECT_EQ(r.Axes(), Vec2(0.0f));
+    r.te.Seconds(2.5);
+    EXPECT_LT(glm::length(r.base->anchoredPosition - rest), 1.0f);
+    EXPECT_LT(glm::length(r.knob->anchoredPosition - rest), 1.0f);
+}
+
+TEST(JoystickArea, ResetOfTheLevelReleasesAHeldStick) {
+    Rig r;
+    r.Pointer(PointerEvent::Type::Down, Vec2(300, 300));
+    r.Pointer(PointerEvent::Type::Drag, Vec2(350, 300));
+    ASSERT_NEAR(r.Axes().x, 50.0f, 1e-2f);
+    ASSERT_NE(RespawnManager::GetInstance(), nullptr);
+    RespawnManager::GetInstance()->ResetElements();
+    EXPECT_FALSE(r.stick->m_IsPressed);
+    EXPECT_EQ(r.Axes(), Vec2(0.0f));
+    r.Pointer(PointerEvent::Type::Drag, Vec2(390, 300));
+    EXPECT_EQ(r.Axes(), Vec2(0.0f)) << "the old finger no longer steers";
+    r.Pointer(PointerEvent::Type::Up, Vec2(390, 300));
+    r.Pointer(PointerEvent::Type::Down, Vec2(200, 200));
+    EXPECT_TRUE(r.stick->m_IsPressed) << "placed again at the next touch";
+}
+
+TEST(JoystickArea, DisablingHandsTheAxesBack) {
+    Rig r;
+    r.Pointer(PointerEvent::Type::Down, Vec2(300, 300));
+    r.Pointer(PointerEvent::Type::Drag, Vec2(350, 300));
+    r.stick->SetEnabled(false);
+    EXPECT_EQ(r.Axes(), Vec2(0.0f));
+    EXPECT_TRUE(r.stick->m_HorizontalVirtualAxis.empty());
+    r.stick->SetEnabled(true);
+    EXPECT_EQ(r.stick->m_HorizontalVirtualAxis, "Horizontal");
+}
+
+TEST(JoystickArea, StickSteersThePlayer) {
+    Rig r;
+    r.te.Frames(30);
+    r.Pointer(PointerEvent::Type::Down, Vec2(300, 300));
+    r.Pointer(PointerEvent::Type::Drag, Vec2(300, 400));  // straight up: away from the camera
+    r.te.Frames(30);
+    EXPECT_GT(PlayerBody()->velocity().z, 5.0f);
+}
+
+TEST(VirtualButton, JumpButtonPressesTheVirtualButton) {
+    Rig r;
+    r.te.Frames(30);
+    EventLog log(PlayerMove::GetInstance());
+    RectTransform* button = FindGameObject("Canvas/ControlRig/JumpButton")->GetComponent<RectTransform>();
+    Vec2 at = button->GetRect().Center();
+    r.Pointer(PointerEvent::Type::Down, at);
+    EXPECT_TRUE(Input::GetButton("Jump"));
+    EXPECT_EQ(log.Count("jump"), 1);
+    r.Pointer(PointerEvent::Type::Up, at);
+    EXPECT_FALSE(Input::GetButton("Jump"));
+}
+
+TEST(ControlRig, EnableButtonsSwitchesEveryChildImage) {
+    Rig r;
+    ControlRig* rig = ControlRig::GetInstance();
+    ASSERT_NE(rig, nullptr);
+    rig->EnableButtons(false);
+    int images = 0;
+    for (Transform* child : rig->transform().children()) {
+        auto* img = child->gameObject()->GetComponent<Image>();
+        ASSERT_NE(img, nullptr);
+        EXPECT_FALSE(img->raycastTarget);
+        EXPECT_FALSE(img->enabled());
+        ++images;
+    }
+    EXPECT_EQ(images, 2);
+    r.Pointer(PointerEvent::Type::Down, Vec2(300, 300));
+    EXPECT_FALSE(r.stick->m_IsPressed) << "switched off, the stick cannot be touched";
+    r.Pointer(PointerEvent::Type::Up, Vec2(300, 300));
+
+    rig->EnableButtons(true);
+    r.Pointer(PointerEvent::Type::Down, Vec2(300, 300));
+    EXPECT_TRUE(r.stick->m_IsPressed);
+}
