@@ -8,6 +8,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/player/Health.h"
+#include "game/player/PlayerMove.h"
 
 bool WriteRunSummary(const std::string& path, Engine& engine, long long frames) {
     OrderedJson j;
@@ -19,5 +22,18 @@ bool WriteRunSummary(const std::string& path, Engine& engine, long long frames) 
     j["loaded_scenes"] = scenes;
     j["errors"] = Log::ErrorCount();
     j["warnings"] = Log::WarningCount();
+    if (PlayerMove* player = PlayerMove::GetInstance()) {
+        OrderedJson p;
+        Vec3 pos = player->transform().position();
+        p["position"] = {pos.x, pos.y, pos.z};
+        Vec3 vel = player->m_RigidBody ? player->m_RigidBody->velocity() : Vec3(0.0f);
+        p["velocity"] = {vel.x, vel.y, vel.z};
+        p["grounded"] = player->grounded;
+        if (Health* h = player->m_Health.Get()) {
+            p["health"] = h->m_CurrentHealth;
+            p["dead"] = h->IsDead();
+        }
+        j["player"] = p;
+    }
     return WriteFileAtomic(path, j.dump(2) + "\n");
 }
