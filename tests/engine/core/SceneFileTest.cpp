@@ -218,6 +218,7 @@ TEST_F(SceneFiles, BrokenFilesFailWithOneErrorAndLoadNothing) {
         {"UnknownComponent", {"scenes/UnknownComponent.json", "'Holder/Item'", "NoSuchComponent"}},
         {"UnknownField", {"scenes/UnknownField.json", "'Holder/Item'", "'sped'"}},
         {"WrongType", {"scenes/WrongType.json", "'Holder/Item'", "'speed'", "wrong type"}},
+        {"FractionalCount", {"scenes/FractionalCount.json", "'Holder/Item'", "'count'", "whole number"}},
         {"WrongVector", {"scenes/WrongVector.json", "'Holder/Item'", "'position'", "wrong type"}},
         {"MissingPath", {"scenes/MissingPath.json", "'Holder/Item'", "'target'", "'Nowhere/Thing'"}},
         {"WrongRefType", {"scenes/WrongRefType.json", "'Holder/Item'", "'peer'", "'Plain'"}},

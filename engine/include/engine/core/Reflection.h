@@ -93,6 +93,10 @@ T* Resolve(GameObject* go);
 
 template <class M>
 void ReadValue(M& member, const Json& j) {
+    // A whole-number field takes whole numbers only: 2.5 is a mistake in the file.
+    if constexpr ((std::is_integral_v<M> && !std::is_same_v<M, bool>) || std::is_enum_v<M>) {
+        if (!j.is_number_integer()) throw LoadError("wrong type: expected a whole number");
+    }
     member = j.get<M>();
 }
 }  // namespace reflect
