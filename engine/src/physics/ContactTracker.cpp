@@ -1,6 +1,7 @@
 #include "ContactTracker.h"
 
 #include <algorithm>
+#include <tuple>
 
 void ContactTracker::Found(uint64_t serialA, PhysicsHandle a, uint64_t serialB, PhysicsHandle b,
                            bool trigger) {
@@ -19,60 +20,65 @@ void ContactTracker::Found(uint64_t serialA, PhysicsHandle a, uint64_t serialB, 
     m_Found.push_back(p);
 }
 
-std::vector<PairTransition> ContactTracker::EndStep() {
-    // Several contact points and manifolds report the same pair: keep the first
-    // report of each, which sorting by key with a stable sort makes repeatable.
-    std::stable_sort(m_Found.begin(), m_Found.end(), [](const TrackedPair& x, const TrackedPair& y) {
-        return std::tie(x.serialA, x.serialB) < std::tie(y.serialA, y.serialB);
-    });
-    m_Found.erase(std::unique(m_Found.begin(), m_Found.end(),
-                              [](const TrackedPair& x, const TrackedPair& y) {
-                                  return x.serialA == y.serialA && x.serialB == y.serialB;
-                              }),
-                  m_Found.end());
+namespace {
+bool KeyLess(const TrackedPair& x, const TrackedPair& y) {
+    return std::tie(x.serialA, x.serialB) < std::tie(y.serialA, y.serialB);
+}
+bool SameKey(const TrackedPair& x, const TrackedPair& y) {
+    return x.serialA == y.serialA && x.serialB == y.serialB;
+}
+}  // namespace
 
-    std::vector<PairTransition> out;
-    std::map<Key, TrackedPair> next;
+const std::vector<PairTransition>& ContactTracker::EndStep() {
+    // Several contact points and manifolds report the same pair: keep the first
+    // report of each. Ties are broken by report order (found), which makes the
+    // plain sort as repeatable as a stable one without its buffer.
+    std::sort(m_Found.begin(), m_Found.end(), [](const TrackedPair& x, const TrackedPair& y) {
+        return std::tie(x.serialA, x.serialB, x.found) < std::tie(y.serialA, y.serialB, y.found);
+    });
+    m_Found.erase(std::unique(m_Found.begin(), m_Found.end(), SameKey), m_Found.end());
+
+    m_Out.clear();
+    m_Next.clear();
     auto old = m_Pairs.begin();
     auto cur = m_Found.begin();
     // Merge of two sorted sequences.
     while (old != m_Pairs.end() || cur != m_Found.end()) {
-        bool takeOld =
-            cur == m_Found.end() || (old != m_Pairs.end() && old->first < Key(cur->serialA, cur->serialB));
-        bool same = !takeOld && old != m_Pairs.end() && old->first == Key(cur->serialA, cur->serialB);
+        bool takeOld = cur == m_Found.end() || (old != m_Pairs.end() && KeyLess(*old, *cur));
+        bool same = !takeOld && old != m_Pairs.end() && SameKey(*old, *cur);
         if (takeOld) {
-            if (old->second.trigger) {
-                TrackedPair p = old->second;
+            if (old->trigger) {
+                TrackedPair p = *old;
                 p.found = -1;
-                out.push_back({p, PairPhase::Exit});
+                m_Out.push_back({p, PairPhase::Exit});
             }
             ++old;
         } else if (same) {
-            if (cur->trigger) out.push_back({*cur, PairPhase::Stay});
-            next.emplace(Key(cur->serialA, cur->serialB), *cur);
+            if (cur->trigger) m_Out.push_back({*cur, PairPhase::Stay});
+            m_Next.push_back(*cur);
             ++old;
             ++cur;
         } else {
-            out.push_back({*cur, PairPhase::Enter});
-            next.emplace(Key(cur->serialA, cur->serialB), *cur);
+            m_Out.push_back({*cur, PairPhase::Enter});
+            m_Next.push_back(*cur);
             ++cur;
         }
     }
-    m_Pairs = std::move(next);
+    m_Pairs.swap(m_Next);
     m_Found.clear();
-    return out;
+    return m_Out;
 }
 
-std::vector<TrackedPair> ContactTracker::Remove(uint64_t serial) {
-    std::vector<TrackedPair> removed;
-    for (auto it = m_Pairs.begin(); it != m_Pairs.end();) {
-        if (it->second.serialA == serial || it->second.serialB == serial) {
-            removed.push_back(it->second);
-            removed.back().found = -1;
-            it = m_Pairs.erase(it);
+void ContactTracker::Remove(uint64_t serial, std::vector<TrackedPair>& out) {
+    auto keep = m_Pairs.begin();
+    for (auto it = m_Pairs.begin(); it != m_Pairs.end(); ++it) {
+        if (it->serialA == serial || it->serialB == serial) {
+            out.push_back(*it);
+            out.back().found = -1;
         } else {
-            ++it;
+            if (keep != it) *keep = *it;
+            ++keep;
         }
     }
-    return removed;
+    m_Pairs.erase(keep, m_Pairs.end());
 }

@@ -2,9 +2,9 @@
 // Turns the set of collider pairs touching after each step into enter / stay /
 // exit transitions, once per pair, in a stable order (by the colliders'
 // creation serials). Knows nothing of components: pairs are keyed by serial
-// and carry handles.
+// and carry handles. Runs every step over every touching pair, so it keeps
+// flat sorted vectors and reuses their storage instead of allocating.
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -31,18 +31,22 @@ public:
     // back through TrackedPair::found.
     void Found(uint64_t serialA, PhysicsHandle a, uint64_t serialB, PhysicsHandle b, bool trigger);
     // Ends the step: compares with the previous step. The result is sorted by
-    // (serialA, serialB). Only trigger pairs get Stay and Exit.
-    std::vector<PairTransition> EndStep();
-    // Forgets every pair involving serial; returns them (for exits on removal).
-    std::vector<TrackedPair> Remove(uint64_t serial);
+    // (serialA, serialB). Only trigger pairs get Stay and Exit. The list stays
+    // valid until the next EndStep.
+    const std::vector<PairTransition>& EndStep();
+    // Forgets every pair involving serial; appends them to out (for exits on
+    // removal), in key order.
+    void Remove(uint64_t serial, std::vector<TrackedPair>& out);
     std::size_t PairCount() const { return m_Pairs.size(); }
     void Clear() {
         m_Pairs.clear();
         m_Found.clear();
+        m_Out.clear();
     }
 
 private:
-    using Key = std::pair<uint64_t, uint64_t>;
-    std::map<Key, TrackedPair> m_Pairs;
+    std::vector<TrackedPair> m_Pairs;  // sorted by (serialA, serialB), unique
     std::vector<TrackedPair> m_Found;
+    std::vector<TrackedPair> m_Next;
+    std::vector<PairTransition> m_Out;
 };

@@ -827,7 +827,7 @@ void PhysicsScene::CollectContacts() {
         m_Tracker.Found(r0.serial, r0.handle(r0.comp->m_Slot), r1.serial, r1.handle(r1.comp->m_Slot),
                         trigger);
     });
-    std::vector<PairTransition> transitions = m_Tracker.EndStep();
+    const std::vector<PairTransition>& transitions = m_Tracker.EndStep();
     std::unordered_map<uint64_t, std::size_t> enters;  // key -> event index, for solid enters
     auto key = [](uint64_t a, uint64_t b) { return (std::min(a, b) << 32) ^ std::max(a, b); };
     for (const PairTransition& t : transitions) {
@@ -863,9 +863,10 @@ void PhysicsScene::CollectContacts() {
 }
 
 void PhysicsScene::ExitPairsOf(ColliderRec& r) {
-    std::vector<TrackedPair> pairs = m_Tracker.Remove(r.serial);
+    m_Removed.clear();
+    m_Tracker.Remove(r.serial, m_Removed);
     bool outer = !m_Delivering;
-    for (const TrackedPair& p : pairs) {
+    for (const TrackedPair& p : m_Removed) {
         if (!p.trigger) continue;
         Event e;
         e.phase = PairPhase::Exit;
@@ -881,7 +882,7 @@ void PhysicsScene::Deliver() {
     if (m_Delivering) return;
     m_Delivering = true;
     for (std::size_t i = 0; i < m_Events.size(); ++i) {
-        Event e = m_Events[i];  // the list may grow while callbacks run
+        Event e = std::move(m_Events[i]);  // the list may grow while callbacks run
         DeliverOne(e);
     }
     m_Events.clear();
@@ -889,20 +890,6 @@ void PhysicsScene::Deliver() {
 }
 
 namespace {
-// Components that hear about a collider's contacts: those of its object and,
-// when it is part of a body on another object, those of the body's object.
-std::vector<Ref<Component>> Receivers(Collider& c) {
-    std::vector<Ref<Component>> out;
-    auto add = [&](GameObject* go) {
-        if (!go || go->IsDestroying() || !go->activeInHierarchy()) return;
-        for (auto& comp : go->components()) out.emplace_back(comp.get());
-    };
-    add(c.gameObject());
-    if (Rigidbody* rb = c.attachedRigidbody(); rb && rb->gameObject() != c.gameObject())
-        add(rb->gameObject());
-    return out;
-}
-
 Collision MakeCollision(Collider& self, Collider& other, const std::vector<Vec3>& points,
                         const std::vector<Vec3>& normals, const std::vector<float>& seps, float sign,
                         const Vec3& selfVel, const Vec3& otherVel, const Vec3& impulse) {
@@ -917,6 +904,22 @@ Collision MakeCollision(Collider& self, Collider& other, const std::vector<Vec3>
         col.contacts.push_back({points[i], normals[i] * sign, seps[i], &self, &other});
     return col;
 }
+
+// One object whose components hear about a contact: its life token (so a
+// callback that frees it is noticed without a handle per component) and how
+// many components it had before any callback ran (components added by a
+// callback wait for the next event).
+struct Audience {
+    GameObject* go = nullptr;
+    std::shared_ptr<LifeToken> life;
+    std::size_t count = 0;
+    void Set(GameObject* g) {
+        if (!g || g->IsDestroying() || !g->activeInHierarchy()) return;
+        go = g;
+        life = g->Life();
+        count = g->components().size();
+    }
+};
 }  // namespace
 
 void PhysicsScene::DeliverOne(const Event& e) {
@@ -924,35 +927,52 @@ void PhysicsScene::DeliverOne(const Event& e) {
     Collider* b = Resolve(e.b);
     if (!a || !b) return;
     auto live = [&](PhysicsHandle h) { return m_Colliders[h.slot]->want; };
-    auto call = [&](Collider& self, Collider& other, float sign) {
+    auto call = [&](Collider& self, PhysicsHandle selfHandle, Collider& other, float sign) {
         if (e.phase != PairPhase::Exit && (!live(e.a) || !live(e.b))) return;
+        // Components that hear about a collider's contacts: those of its object
+        // and, when it is part of a body on another object, those of the
+        // body's object. Both are fixed before the first callback runs.
+        Audience audience[2];
+        GameObject* own = self.gameObject();
+        audience[0].Set(own);
+        const ColliderRec& rec = *m_Colliders[selfHandle.slot];
+        bool bodyHere = rec.body >= 0 && m_Bodies[rec.body]->comp && m_Bodies[rec.body]->comp->gameObject() == own;
+        if (!bodyHere)
+            if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != own)
+                audience[1].Set(rb->gameObject());
         std::vector<Vec3> pts, nrm;
         std::vector<float> sep;
-        for (auto& c : e.contacts) {
-            pts.push_back(c.point);
-            nrm.push_back(c.normalToA);
-            sep.push_back(c.separation);
-        }
-        for (Ref<Component>& ref : Receivers(self)) {
-            Component* comp = ref.Get();
-            if (!comp || !comp->isActiveAndEnabled()) continue;
-            if (!Resolve(e.a) || !Resolve(e.b)) return;
-            if (e.collision) {
-                bool selfIsA = &self == a;
-                Collision col = MakeCollision(self, other, pts, nrm, sep, sign, selfIsA ? e.velA : e.velB,
-                                              selfIsA ? e.velB : e.velA, e.impulseOnA);
-                comp->OnCollisionEnter(col);
-            } else if (e.phase == PairPhase::Enter) {
-                comp->OnTriggerEnter(other);
-            } else if (e.phase == PairPhase::Stay) {
-                comp->OnTriggerStay(other);
-            } else {
-                comp->OnTriggerExit(other);
+        if (e.collision)
+            for (auto& c : e.contacts) {
+                pts.push_back(c.point);
+                nrm.push_back(c.normalToA);
+                sep.push_back(c.separation);
+            }
+        for (Audience& who : audience) {
+            for (std::size_t i = 0; i < who.count; ++i) {
+                if (!who.life->alive) break;
+                const auto& comps = who.go->components();
+                if (i >= comps.size()) break;
+                Component* comp = comps[i].get();
+                if (!comp->IsAlive() || !comp->isActiveAndEnabled()) continue;
+                if (!Resolve(e.a) || !Resolve(e.b)) return;
+                if (e.collision) {
+                    bool selfIsA = &self == a;
+                    Collision col = MakeCollision(self, other, pts, nrm, sep, sign, selfIsA ? e.velA : e.velB,
+                                                  selfIsA ? e.velB : e.velA, e.impulseOnA);
+                    comp->OnCollisionEnter(col);
+                } else if (e.phase == PairPhase::Enter) {
+                    comp->OnTriggerEnter(other);
+                } else if (e.phase == PairPhase::Stay) {
+                    comp->OnTriggerStay(other);
+                } else {
+                    comp->OnTriggerExit(other);
+                }
             }
         }
     };
-    call(*a, *b, 1.0f);
-    if ((a = Resolve(e.a)) && (b = Resolve(e.b))) call(*b, *a, -1.0f);
+    call(*a, e.a, *b, 1.0f);
+    if ((a = Resolve(e.a)) && (b = Resolve(e.b))) call(*b, e.b, *a, -1.0f);
 }
 
 // ---------------------------------------------------------------------------

@@ -123,6 +123,7 @@ private:
 
     ContactTracker m_Tracker;
     std::vector<Event> m_Events;
+    std::vector<TrackedPair> m_Removed;
     bool m_Delivering = false;
     Vec3 m_Gravity{0.0f, -9.81f, 0.0f};
     float m_LastDt = 0.02f;
