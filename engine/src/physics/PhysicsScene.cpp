@@ -64,6 +64,7 @@ struct PhysicsScene::ColliderRec {
     bool placed = false;
     int body = -1;  // body it belongs to (compound child) or follows (own object)
     bool inCompound = false;
+    bool onBodyTransform = false;  // compound child on the body's own transform
     int childIndex = -1;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;
@@ -89,7 +90,8 @@ struct PhysicsScene::BodyRec {
     int group = 0;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
-    std::vector<int> children;
+    std::vector<int> children;   // colliders in the compound
+    std::vector<int> followers;  // trigger and mesh colliders moving with it
     // Settings as last given to Bullet.
     bool applied = false;
     float mass = 0, drag = -1, angularDrag = -1, dampingDt = -1;
@@ -388,8 +390,10 @@ void PhysicsScene::Place(ColliderRec& r) {
         r.inCompound = true;
         r.body = d;
         r.childLocal = ChildLocal(c, *b.comp);
+        r.onBodyTransform = &c.transform() == &b.comp->transform();
         b.children.push_back(slot);
         b.shapeDirty = true;
+        m_ShapeDirtyBodies.push_back(d);
         r.placed = true;
         r.version = c.transform().WorldVersion();
         return;
@@ -398,7 +402,9 @@ void PhysicsScene::Place(ColliderRec& r) {
         Log::Warning("MeshCollider under a dynamic Rigidbody follows it without being simulated",
                      r.comp->gameObject());
     r.inCompound = false;
+    r.onBodyTransform = false;
     r.body = d;
+    if (d >= 0) m_Bodies[d]->followers.push_back(slot);
     if (!r.object) r.object = std::make_unique<btCollisionObject>();
     r.object->setCollisionShape(r.shape.get());
     r.object->setUserIndex(slot);
@@ -426,19 +432,25 @@ void PhysicsScene::Place(ColliderRec& r) {
     r.placed = true;
 }
 
-void PhysicsScene::Unplace(ColliderRec& r) {
+void PhysicsScene::Unplace(ColliderRec& r, int slot) {
     if (!r.placed) return;
     if (r.inCompound) {
         if (BodyRec* b = Body(r.body)) {
-            std::erase(b->children, r.comp ? r.comp->m_Slot : -1);
+            // By slot: the component may already be gone.
+            std::erase(b->children, slot);
             b->shapeDirty = true;
+            m_ShapeDirtyBodies.push_back(r.body);
         }
     } else if (r.object) {
         m_World->removeCollisionObject(r.object.get());
-        if (BodyRec* b = Body(r.body); b && b->body) r.object->setIgnoreCollisionCheck(b->body.get(), false);
+        if (BodyRec* b = Body(r.body)) {
+            std::erase(b->followers, slot);
+            if (b->body) r.object->setIgnoreCollisionCheck(b->body.get(), false);
+        }
     }
     r.placed = false;
     r.inCompound = false;
+    r.onBodyTransform = false;
     r.body = -1;
 }
 
@@ -576,15 +588,20 @@ void PhysicsScene::Flush() {
             if (!want) {
                 if (b.body) {
                     RemoveBodyFromWorld(b);
-                    // Its colliders become static geometry (or join another body).
-                    for (std::size_t i = 0; i < m_Colliders.size(); ++i) {
+                    // Its colliders become static geometry (or join another body),
+                    // taken in slot order.
+                    std::vector<int> members = b.children;
+                    members.insert(members.end(), b.followers.begin(), b.followers.end());
+                    std::sort(members.begin(), members.end());
+                    for (int i : members) {
                         ColliderRec& r = *m_Colliders[i];
                         if (r.placed && r.body == slot) {
-                            Unplace(r);
-                            if (r.comp) MarkDirty(r, int(i), m_DirtyColliders);
+                            Unplace(r, i);
+                            if (r.comp) MarkDirty(r, i, m_DirtyColliders);
                         }
                     }
                     b.children.clear();
+                    b.followers.clear();
                     b.body.reset();
                     b.compound.reset();
                     b.applied = false;
@@ -629,7 +646,7 @@ void PhysicsScene::Flush() {
         for (int slot : colliders) {
             ColliderRec& r = *m_Colliders[slot];
             r.dirty = false;
-            Unplace(r);
+            Unplace(r, slot);
             if (r.destroyed || !r.comp) {
                 r.object.reset();
                 r.shape.reset();
@@ -642,8 +659,13 @@ void PhysicsScene::Flush() {
             if (r.want) Place(r);
         }
     }
-    for (auto& b : m_Bodies)
-        if (b->body && b->shapeDirty) RebuildBodyShape(*b);
+    // In slot order, like a walk over all bodies, without the walk.
+    std::sort(m_ShapeDirtyBodies.begin(), m_ShapeDirtyBodies.end());
+    m_ShapeDirtyBodies.erase(std::unique(m_ShapeDirtyBodies.begin(), m_ShapeDirtyBodies.end()),
+                             m_ShapeDirtyBodies.end());
+    for (int slot : m_ShapeDirtyBodies)
+        if (BodyRec* b = Body(slot); b && b->body && b->shapeDirty) RebuildBodyShape(*b);
+    m_ShapeDirtyBodies.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -765,8 +787,16 @@ void PhysicsScene::Step(float dt) {
         b.curP = p;
         b.curQ = q;
         Transform& t = b.comp->transform();
+        uint64_t before = t.WorldVersion();
         t.SetPositionAndRotation(p, q);
         b.version = t.WorldVersion();
+        // This write moved colliders on the body's own transform but changed
+        // neither their scale nor their place in the compound: those that
+        // were in sync stay in sync, and SyncTransforms can pass them by.
+        for (int slot : b.children) {
+            ColliderRec& r = *m_Colliders[slot];
+            if (r.onBodyTransform && r.version == before) r.version = b.version;
+        }
     }
     CollectContacts();
     Deliver();
@@ -822,7 +852,12 @@ void PhysicsScene::CollectContacts() {
             }
         }
     };
+    const ColliderRec *last0 = nullptr, *last1 = nullptr;
     visit([&](ColliderRec& r0, ColliderRec& r1, const btManifoldPoint&) {
+        // The points of one manifold mostly name the same pair; one report is enough.
+        if (&r0 == last0 && &r1 == last1) return;
+        last0 = &r0;
+        last1 = &r1;
         bool trigger = r0.comp->isTrigger() || r1.comp->isTrigger();
         m_Tracker.Found(r0.serial, r0.handle(r0.comp->m_Slot), r1.serial, r1.handle(r1.comp->m_Slot),
                         trigger);

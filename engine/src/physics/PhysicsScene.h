@@ -93,7 +93,7 @@ private:
     int AllocBody(Rigidbody& b);
 
     void Place(ColliderRec& r);
-    void Unplace(ColliderRec& r);
+    void Unplace(ColliderRec& r, int slot);
     void BuildShape(ColliderRec& r);
     void RebuildBodyShape(BodyRec& b);
     void AddBodyToWorld(BodyRec& b);
@@ -119,6 +119,7 @@ private:
     std::vector<std::unique_ptr<BodyRec>> m_Bodies;
     std::vector<int> m_FreeColliders, m_FreeBodies;
     std::vector<int> m_DirtyColliders, m_DirtyBodies;
+    std::vector<int> m_ShapeDirtyBodies;  // bodies whose compound needs rebuilding
     uint64_t m_NextSerial = 1;
 
     ContactTracker m_Tracker;
