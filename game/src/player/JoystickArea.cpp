@@ -3,6 +3,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/DeviceInput.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/RespawnManager.h"
 
@@ -33,6 +34,8 @@ void JoystickArea::OnEnable() {
     m_HorizontalVirtualAxis = kHorizontal;
     m_VerticalVirtualAxis = kVertical;
     SetAxes(0.0f, 0.0f);
+    // A full key press or gamepad tilt steers like the stick pulled all the way.
+    DeviceInput::SetStickDeflection(m_Distance);
 }
 
 void JoystickArea::OnDisable() {
