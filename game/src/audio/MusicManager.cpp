@@ -115,8 +115,9 @@ Routine MusicManager::StartFade(AudioMixer& audioMixer, std::string exposedParam
         elapsed += Time::deltaTime;
         // The music ceiling is read every step, so switching music off in the
         // middle of a fade silences the rest of it instead of fading back in.
+        // std::lerp is exact at 1, so the last step lands on the target itself.
         const float level =
-            start + (target * m_MaxMusicVolume - start) * std::clamp(elapsed / duration, 0.0f, 1.0f);
+            std::lerp(start, target * m_MaxMusicVolume, std::clamp(elapsed / duration, 0.0f, 1.0f));
         audioMixer.SetFloat(exposedParam, LevelToDb(level));
         co_await NextFrame{};
     }

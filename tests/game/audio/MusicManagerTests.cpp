@@ -162,7 +162,26 @@ TEST_F(MusicManagerTest, OverlappingFadesBothRunAndTheLaterHasTheLastWord) {
     te->Frames(12);
     mm->SilentLoop();
     te->Seconds(1.0);
-    EXPECT_NEAR(Db("Volume-Loop"), -80.0f, 0.01f);  // the 0.0001 floor, give or take float rounding
+    EXPECT_FLOAT_EQ(Db("Volume-Loop"), -80.0f);
+}
+
+TEST_F(MusicManagerTest, EveryFadeEndsExactlyOnItsTarget) {
+    Start();
+    te->Seconds(1.0);
+    struct Case {
+        float startDb, target, ceiling;
+    } cases[] = {{0.0f, 0.0f, 1.0f},    {-3.0f, 0.0f, 1.0f},   {-80.0f, 1.0f, 1.0f},
+                 {0.0f, 0.25f, 1.0f},   {-40.0f, 0.7f, 1.0f},  {0.0f, 1.0f, 0.3f},
+                 {-12.0f, 0.0f, 0.6f},  {-80.0f, 2.0f, 1.0f}};
+    for (const Case& c : cases) {
+        mm->m_MaxMusicVolume = c.ceiling;
+        SetDb("Volume-Effects", c.startDb);
+        mm->StartRoutine(mm->StartFade(Out().Mixer(), "Volume-Effects", 0.7f, c.target));
+        te->Seconds(1.0);
+        const float level = std::clamp(c.target, 0.0001f, 1.0f) * c.ceiling;
+        EXPECT_FLOAT_EQ(Db("Volume-Effects"), std::clamp(20.0f * std::log10(level), -80.0f, 0.0f))
+            << c.startDb << " dB to " << c.target << " x " << c.ceiling;
+    }
 }
 
 TEST_F(MusicManagerTest, FadesUseGameTimeAndAZeroDurationChangesNothing) {
