@@ -65,6 +65,7 @@ struct PhysicsScene::ColliderRec {
     int body = -1;  // body it belongs to (compound child) or follows (own object)
     bool inCompound = false;
     bool onBodyTransform = false;  // compound child on the body's own transform
+    bool trigger = false;          // as placed
     int childIndex = -1;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;
@@ -384,6 +385,7 @@ void PhysicsScene::Place(ColliderRec& r) {
     r.shape->setUserIndex(slot);
     r.shape->setUserIndex2(int(r.gen));
     const Collider& c = *r.comp;
+    r.trigger = c.isTrigger();
     bool mesh = c.shape() == ColliderShape::Mesh;
     if (d >= 0 && !c.isTrigger() && !mesh) {
         BodyRec& b = *m_Bodies[d];
@@ -829,6 +831,30 @@ void PhysicsScene::Interpolate(float alpha) {
 // ---------------------------------------------------------------------------
 // Contacts and callbacks
 
+PhysicsScene::ColliderRec* PhysicsScene::RecOf(const btCollisionObject* obj, int childIndex, int& slot) const {
+    int kind = obj->getUserIndex3();
+    if (kind == int(PhysicsObjectKind::Collider)) {
+        slot = obj->getUserIndex();
+        ColliderRec* r = Col(slot);
+        return r && r->comp && r->gen == uint32_t(obj->getUserIndex2()) ? r : nullptr;
+    }
+    if (kind == int(PhysicsObjectKind::Body)) {
+        BodyRec* b = Body(obj->getUserIndex());
+        if (!b || b->gen != uint32_t(obj->getUserIndex2()) || !b->compound) return nullptr;
+        // Children are kept in compound order: no need to ask the shape.
+        if (childIndex >= 0 && childIndex < int(b->children.size())) {
+            slot = b->children[childIndex];
+            ColliderRec* r = Col(slot);
+            if (r && r->comp && r->inCompound && r->childIndex == childIndex) return r;
+        }
+        Collider* c = ColliderOf(obj, childIndex);
+        if (!c) return nullptr;
+        slot = c->m_Slot;
+        return Col(slot);
+    }
+    return nullptr;
+}
+
 void PhysicsScene::CollectContacts() {
     int n = m_Dispatcher->getNumManifolds();
     auto visit = [&](auto&& fn) {
@@ -842,25 +868,24 @@ void PhysicsScene::CollectContacts() {
             for (int j = 0; j < np; ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
                 if (sensor && pt.getDistance() > 0.0f) continue;  // triggers count real overlap only
-                Collider* c0 = ColliderOf(o0, pt.m_index0);
-                Collider* c1 = ColliderOf(o1, pt.m_index1);
+                int s0 = -1, s1 = -1;
+                ColliderRec* c0 = RecOf(o0, pt.m_index0, s0);
+                ColliderRec* c1 = RecOf(o1, pt.m_index1, s1);
                 if (!c0 || !c1 || c0 == c1) continue;
-                ColliderRec& r0 = *m_Colliders[c0->m_Slot];
-                ColliderRec& r1 = *m_Colliders[c1->m_Slot];
+                ColliderRec& r0 = *c0;
+                ColliderRec& r1 = *c1;
                 if (r0.body >= 0 && r0.body == r1.body) continue;  // parts of one body
-                fn(r0, r1, pt);
+                fn(r0, s0, r1, s1, pt);
             }
         }
     };
     const ColliderRec *last0 = nullptr, *last1 = nullptr;
-    visit([&](ColliderRec& r0, ColliderRec& r1, const btManifoldPoint&) {
+    visit([&](ColliderRec& r0, int s0, ColliderRec& r1, int s1, const btManifoldPoint&) {
         // The points of one manifold mostly name the same pair; one report is enough.
         if (&r0 == last0 && &r1 == last1) return;
         last0 = &r0;
         last1 = &r1;
-        bool trigger = r0.comp->isTrigger() || r1.comp->isTrigger();
-        m_Tracker.Found(r0.serial, r0.handle(r0.comp->m_Slot), r1.serial, r1.handle(r1.comp->m_Slot),
-                        trigger);
+        m_Tracker.Found(r0.serial, r0.handle(s0), r1.serial, r1.handle(s1), r0.trigger || r1.trigger);
     });
     const std::vector<PairTransition>& transitions = m_Tracker.EndStep();
     std::unordered_map<uint64_t, std::size_t> enters;  // key -> event index, for solid enters
@@ -884,11 +909,11 @@ void PhysicsScene::CollectContacts() {
         m_Events.push_back(std::move(e));
     }
     if (enters.empty()) return;
-    visit([&](ColliderRec& r0, ColliderRec& r1, const btManifoldPoint& pt) {
+    visit([&](ColliderRec& r0, int s0, ColliderRec& r1, int, const btManifoldPoint& pt) {
         auto it = enters.find(key(r0.serial, r1.serial));
         if (it == enters.end()) return;
         Event& e = m_Events[it->second];
-        bool r0IsA = e.a.slot == r0.comp->m_Slot;
+        bool r0IsA = e.a.slot == s0;
         Vec3 n = ToGlm(pt.m_normalWorldOnB);  // from body1 towards body0
         Vec3 toA = r0IsA ? n : -n;
         Vec3 point = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;

@@ -102,6 +102,8 @@ private:
     void SetObjectPose(ColliderRec& r);
     int DesiredBody(const ColliderRec& r) const;
 
+    // The record (and slot) of the collider a contact names, or null.
+    ColliderRec* RecOf(const btCollisionObject* obj, int childIndex, int& slot) const;
     void CollectContacts();
     void ExitPairsOf(ColliderRec& r);
     void Deliver();
