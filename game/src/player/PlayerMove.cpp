@@ -91,7 +91,22 @@ void PlayerMove::OnFrame() {
     direction = Vec3(Input::GetAxis("Horizontal"), 0.0f, Input::GetAxis("Vertical"));
     float yaw = 0.0f;
     if (Transform* cam = m_Camera.Get()) yaw = cam->eulerAngles().y;
-    moveDirection = transform().position() + math::AngleAxis(yaw, kUp) * direction;
+    moveDirection = DrivePosition() + math::AngleAxis(yaw, kUp) * direction;
+}
+
+// Where the motor will measure from: the body's pose as of the last step. The
+// transform shows an interpolated pose up to a step behind it, which would
+// pull the target that much closer to a running character (a short stick
+// would stall it, and a slight one could even point it backwards). A
+// transform moved by code since that step (a teleport) is where the body
+// goes next, so it wins then.
+Vec3 PlayerMove::DrivePosition() const {
+    const Vec3 shown = transform().position();
+    Rigidbody* rb = m_RigidBody.Get();
+    if (!rb) return shown;
+    const Vec3 body = rb->position();
+    const float interpolationReach = glm::length(rb->velocity()) * Time::fixedDeltaTime + 1e-3f;
+    return math::Distance(body, shown) <= interpolationReach ? body : shown;
 }
 
 void PlayerMove::JumpCalculations() {

@@ -74,6 +74,38 @@ TEST(PlayerMove, StickLengthAtOrBelowStopDistanceOnlyTurns) {
     EXPECT_EQ(speeds[1], speeds[2]) << "any drive beyond the stop distance is the full acceleration";
 }
 
+TEST(PlayerMove, ShortStickKeepsDrivingAtFullAccelerationWhileRunning) {
+    // At 60 frames a second against 50 steps the transform shows a pose
+    // between steps, behind the running body; the target must still lie the
+    // stick's length ahead of where the motor measures from.
+    const float lengths[2] = {0.8f, 100.0f};
+    float speeds[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        TestEngine te;
+        LoadPlayerScene(te, Vec3(0, 1, 0));
+        Settle(te);
+        PlayerMove* pm = PlayerMove::GetInstance();
+        Hold(0.0f, lengths[i]);
+        te.Frames(60);
+        speeds[i] = glm::length(Horizontal(PlayerBody()->velocity()));
+        EXPECT_NEAR(pm->m_Motor->m_DisatanceToTarget, lengths[i], 1e-3f);
+    }
+    EXPECT_GT(speeds[1], 8.5f);
+    EXPECT_NEAR(speeds[0], speeds[1], 1e-3f) << "a stick of 0.8 runs exactly as the full radius does";
+}
+
+TEST(PlayerMove, TargetFollowsATeleportMadeBeforeTheFrameUpdate) {
+    TestEngine te;
+    LoadPlayerScene(te, Vec3(0, 1, 0));
+    Settle(te);
+    PlayerMove* pm = PlayerMove::GetInstance();
+    Hold(0.0f, 0.8f);
+    te.Frames(1);
+    pm->transform().SetPosition(Vec3(5, 1, 5));  // the body follows at the next step
+    pm->OnFrame();
+    EXPECT_NEAR(glm::length(pm->moveDirection - Vec3(5, 1, 5.8f)), 0.0f, 1e-4f);
+}
+
 TEST(PlayerMove, SteeringFollowsTheCameraHeadingNotItsPitch) {
     struct Case {
         float yaw, pitch;

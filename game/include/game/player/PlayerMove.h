@@ -90,5 +90,6 @@ public:
 
 private:
     bool HealthDead() const;
+    Vec3 DrivePosition() const;
     static inline Ref<PlayerMove> m_Instance;
 };
