@@ -170,9 +170,8 @@ TEST_F(MusicManagerTest, EveryFadeEndsExactlyOnItsTarget) {
     te->Seconds(1.0);
     struct Case {
         float startDb, target, ceiling;
-    } cases[] = {{0.0f, 0.0f, 1.0f},    {-3.0f, 0.0f, 1.0f},   {-80.0f, 1.0f, 1.0f},
-                 {0.0f, 0.25f, 1.0f},   {-40.0f, 0.7f, 1.0f},  {0.0f, 1.0f, 0.3f},
-                 {-12.0f, 0.0f, 0.6f},  {-80.0f, 2.0f, 1.0f}};
+    } cases[] = {{0.0f, 0.0f, 1.0f},   {-3.0f, 0.0f, 1.0f}, {-80.0f, 1.0f, 1.0f}, {0.0f, 0.25f, 1.0f},
+                 {-40.0f, 0.7f, 1.0f}, {0.0f, 1.0f, 0.3f},  {-12.0f, 0.0f, 0.6f}, {-80.0f, 2.0f, 1.0f}};
     for (const Case& c : cases) {
         mm->m_MaxMusicVolume = c.ceiling;
         SetDb("Volume-Effects", c.startDb);
