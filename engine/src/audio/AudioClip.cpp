@@ -103,9 +103,10 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name,
             }
             return std::make_shared<AudioClip>(name, static_cast<int>(rate), channels, std::move(samples));
         }
-        // Chunks are padded to an even size.
+        // Chunks are padded to an even size; a chunk running past the end
+        // ends the walk (checked before adding, so no size can wrap).
+        if (chunkSize >= available) break;
         pos = body + chunkSize + (chunkSize & 1u);
-        if (pos > size) break;
     }
     if (!haveFormat) throw AudioError(name + ": WAV file has no format chunk");
     throw AudioError(name + ": WAV file has no data chunk (torn file?)");
