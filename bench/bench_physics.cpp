@@ -5,7 +5,8 @@
 // The bare world is built the way the engine builds its own, so the ratio
 // measures only the engine's work: each body's capsule sits in a compound
 // shape, same mass, inertia, friction, damping, frozen rotation and
-// sleeping thresholds (0.05), static objects start asleep and are not
+// sleeping thresholds (0.05), the triggers are the same static spheres
+// without contact response, static objects start asleep and are not
 // re-boxed every step, the same broadphase groups keep static geometry and
 // triggers out of each other's pairs, and the same solver settings (Bullet's
 // defaults) and one step of exactly kStep. It reads the trigger overlaps
