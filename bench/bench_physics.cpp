@@ -102,7 +102,8 @@ struct RawWorld {
         o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                              (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
         if (trigger)
-            world.addCollisionObject(o, kGroupTriggerStatic, kGroupDynamic | kGroupKinematic | kGroupTriggerBody);
+            world.addCollisionObject(o, kGroupTriggerStatic,
+                                     kGroupDynamic | kGroupKinematic | kGroupTriggerBody);
         else
             world.addCollisionObject(o, kGroupStatic, kGroupDynamic | kGroupTriggerBody);
         objects.emplace_back(o);

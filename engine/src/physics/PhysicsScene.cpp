@@ -831,7 +831,8 @@ void PhysicsScene::Interpolate(float alpha) {
 // ---------------------------------------------------------------------------
 // Contacts and callbacks
 
-PhysicsScene::ColliderRec* PhysicsScene::RecOf(const btCollisionObject* obj, int childIndex, int& slot) const {
+PhysicsScene::ColliderRec* PhysicsScene::RecOf(const btCollisionObject* obj, int childIndex,
+                                               int& slot) const {
     int kind = obj->getUserIndex3();
     if (kind == int(PhysicsObjectKind::Collider)) {
         slot = obj->getUserIndex();
@@ -996,7 +997,8 @@ void PhysicsScene::DeliverOne(const Event& e) {
         GameObject* own = self.gameObject();
         audience[0].Set(own);
         const ColliderRec& rec = *m_Colliders[selfHandle.slot];
-        bool bodyHere = rec.body >= 0 && m_Bodies[rec.body]->comp && m_Bodies[rec.body]->comp->gameObject() == own;
+        bool bodyHere =
+            rec.body >= 0 && m_Bodies[rec.body]->comp && m_Bodies[rec.body]->comp->gameObject() == own;
         if (!bodyHere)
             if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != own)
                 audience[1].Set(rb->gameObject());
