@@ -17,14 +17,15 @@ struct MotorRig {
     Rigidbody* rb = nullptr;
     CharacterMotor* motor = nullptr;
 
-    MotorRig() {
+    // `material`: the collider's material before the motor starts.
+    explicit MotorRig(const PhysicMaterial& material = PhysicMaterial{}) {
         te->RegisterScene("Empty", Json::parse(R"({"objects":[]})"));
         te->LoadSceneNow("Empty");
         go = CreateGameObject("Body");
         go->transform.SetPosition(Vec3(0, 5, 0));
         rb = go->AddComponent<Rigidbody>();
         rb->useGravity = false;
-        go->AddComponent<CapsuleCollider>();
+        go->AddComponent<CapsuleCollider>()->SetMaterial(material);
         motor = go->AddComponent<CharacterMotor>();
         te.Frames(1, 0.02f);  // starts the motor and puts the body in the world
     }
@@ -35,11 +36,17 @@ struct MotorRig {
 }  // namespace
 
 TEST(CharacterMotor, StartSetsMaterialInterpolationAndFrozenRotation) {
-    MotorRig r;
+    PhysicMaterial authored;
+    authored.frictionCombine = PhysicMaterialCombine::Maximum;
+    authored.bounceCombine = PhysicMaterialCombine::Maximum;
+    authored.bounciness = 0.3f;
+    MotorRig r(authored);
     auto* col = r.go->GetComponent<CapsuleCollider>();
     EXPECT_FLOAT_EQ(col->material().dynamicFriction, 0.2f);
     EXPECT_FLOAT_EQ(col->material().staticFriction, 0.2f);
     EXPECT_EQ(col->material().frictionCombine, PhysicMaterialCombine::Multiply);
+    EXPECT_EQ(col->material().bounceCombine, PhysicMaterialCombine::Multiply);
+    EXPECT_FLOAT_EQ(col->material().bounciness, 0.3f) << "the bounciness is the collider's own";
     EXPECT_EQ(r.rb->interpolation, RigidbodyInterpolation::Interpolate);
     EXPECT_EQ(r.rb->constraints, RigidbodyConstraints::FreezeRotation);
 }
