@@ -15,6 +15,16 @@ void MovingPlatform::OnStart() {
     m_Velocity = Vec3(0.0f);
 }
 
+// Switched off, the probe measures nothing: a rider must not keep being
+// carried by the last move it saw, and the way the platform went while off
+// is no single frame's travel once it is back on.
+void MovingPlatform::OnEnable() {
+    m_LastPosition = transform().position();
+    m_Velocity = Vec3(0.0f);
+}
+
+void MovingPlatform::OnDisable() { m_Velocity = Vec3(0.0f); }
+
 void MovingPlatform::OnFrame() {
     Vec3 p = transform().position();
     m_Velocity = p - m_LastPosition;

@@ -53,6 +53,27 @@ TEST(MovingPlatform, PausedFrameReportsNoRate) {
     EXPECT_EQ(probe->GetVelocity(), Vec3(0.0f));
 }
 
+TEST(MovingPlatform, SwitchedOffItReportsNoMoveAndResumesFromWhereItStands) {
+    TestEngine te;
+    MovingPlatform* probe = LoadProbe(te, 1.0f);
+    te.Frames(2);
+    probe->transform().Translate(Vec3(0.1f, 0.0f, 0.0f), true);
+    te.Frames(1);
+    ASSERT_NEAR(probe->m_Velocity.x, 0.1f, 1e-5f);
+    probe->SetEnabled(false);
+    Time::deltaTime = 0.02f;
+    EXPECT_EQ(probe->GetVelocity(), Vec3(0.0f)) << "no stale move while off";
+    probe->transform().Translate(Vec3(3.0f, 0.0f, 0.0f), true);  // moved while off
+    te.Frames(2);
+    probe->SetEnabled(true);
+    te.Frames(1);
+    Time::deltaTime = 0.02f;
+    EXPECT_EQ(probe->GetVelocity(), Vec3(0.0f)) << "the move made while off is not one frame's travel";
+    probe->transform().Translate(Vec3(0.0f, 0.0f, 0.2f), true);
+    te.Frames(1);
+    EXPECT_NEAR(probe->m_Velocity.z, 0.2f, 1e-5f);
+}
+
 TEST(PlatformMover, SlidesToTheEndPausesAndComesBack) {
     TestEngine te;
     te->RegisterScene("M", Json::parse(R"({"objects":[{"name":"Platform","position":[0,1,0],

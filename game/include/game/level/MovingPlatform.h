@@ -12,6 +12,8 @@ public:
     float m_Multiplier = 1.0f;
 
     void OnStart() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFrame() override;
 
     // Last frame's displacement divided by the engine's current frame time
