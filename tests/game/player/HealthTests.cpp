@@ -68,6 +68,33 @@ TEST(Health, ReceiveDamageCases) {
 }
 
 namespace {
+// Stands in for PlayerHealth and EnemyHealth: records the hit points at each step.
+struct RecordingHealth : Health {
+    std::vector<std::string>* log = nullptr;
+    void Death() override {
+        log->push_back("death@" + std::to_string(m_CurrentHealth));
+        Health::Death();
+    }
+};
+}  // namespace
+
+TEST(Health, HitIsAnnouncedBeforeTheHitPointsDropAndTheOverridingDeathRuns) {
+    TestEngine te;
+    EmptyScene(te);
+    auto* h = CreateGameObject("C")->AddComponent<RecordingHealth>();
+    std::vector<std::string> log;
+    h->log = &log;
+    h->m_CurrentHealth = 3;
+    h->m_OnReceiveDamage.AddListener([&] { log.push_back("damage@" + std::to_string(h->m_CurrentHealth)); });
+    h->m_OnDeath.AddListener([&] { log.push_back("onDeath"); });
+    h->ReceiveDamage(5, nullptr);
+    // Death comes before the hit points are floored at 0.
+    EXPECT_EQ(log, (std::vector<std::string>{"damage@3", "death@-2", "onDeath"}));
+    EXPECT_EQ(h->m_CurrentHealth, 0);
+    EXPECT_TRUE(h->IsDead());
+}
+
+namespace {
 struct AttackRig {
     TestEngine te;
     GameObject* attacker;
@@ -102,11 +129,26 @@ TEST(DealDamage, PushHeightCancelsNoFallButAddsUpwardSpeed) {
     EXPECT_EQ(r.health->m_CurrentHealth, 2);
 }
 
-TEST(DealDamage, UpwardSpeedIsCancelledBeforeThePush) {
+TEST(DealDamage, UpwardSpeedIsCancelledBeforeThePushAndTheDamage) {
     AttackRig r(Vec3(-5, 10, 0), false);
     r.body->SetVelocity(Vec3(1, 4, 0));
+    Vec3 seenByHit(-1.0f);
+    DealDamage* seenDealer = nullptr;
+    r.health->m_OnReceiveDamage.AddListener([&] { seenByHit = r.body->velocity(); });
+    struct DealerProbe : Health {
+        DealDamage** out;
+        void ReceiveDamage(int, DealDamage* d) override { *out = d; }
+    };
     r.damage->Attack(r.victim, 0, 0.0f, 0.0f);
     EXPECT_EQ(r.body->velocity(), Vec3(1, 0, 0));
+    EXPECT_EQ(seenByHit, Vec3(1, 0, 0)) << "the knock-back comes first";
+    // The victim's Health is told who hit it.
+    Destroy(r.health);
+    r.te.Frames(1, 0.02f);
+    auto* probe = r.victim->AddComponent<DealerProbe>();
+    probe->out = &seenDealer;
+    r.damage->Attack(r.victim, 1, 0.0f, 0.0f);
+    EXPECT_EQ(seenDealer, r.damage);
 }
 
 TEST(DealDamage, PushForceAwayFromAttackerTiltedByPushHeight) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -77,4 +78,34 @@ TEST(RespawnManager, NewLevelStartsWithAnEmptyRegistry) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, r.rm);
     EXPECT_EQ(fresh->Count(), 0u);
+}
+
+TEST(RespawnManager, PlainObjectsAndObjectsRegisteredDuringAResetAreHandled) {
+    Registry r;
+    struct Plain : IResetState {
+        int resets = 0;
+        void Reset() override { ++resets; }
+    } plain;
+    // Registers a newcomer from inside its own Reset: the walk must survive
+    // the list growing under it.
+    struct Recruiter : Component, IResetState {
+        IResetState* recruit = nullptr;
+        void Reset() override {
+            g_Resets.push_back("Recruiter");
+            if (recruit) RespawnManager::GetInstance()->AddObject(std::exchange(recruit, nullptr));
+        }
+    };
+    auto* recruiter = CreateGameObject("R")->AddComponent<Recruiter>();
+    Resettable* late = r.Make("Late");
+    recruiter->recruit = late;
+    r.rm->AddObject(nullptr);  // nothing to reset: not kept
+    r.rm->AddObject(recruiter);
+    r.rm->AddObject(&plain);
+    EXPECT_EQ(r.rm->Count(), 2u);
+    r.rm->ResetElements();
+    EXPECT_EQ(plain.resets, 1);
+    EXPECT_EQ(g_Resets, (std::vector<std::string>{"Recruiter"})) << "a newcomer waits for the next reset";
+    r.rm->ResetElements();
+    EXPECT_EQ(plain.resets, 2);
+    EXPECT_EQ(g_Resets, (std::vector<std::string>{"Recruiter", "Recruiter", "Late"}));
 }

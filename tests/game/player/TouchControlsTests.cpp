@@ -2,6 +2,7 @@
 
 #include "PlayerTestSupport.h"
 #include "engine/input/Input.h"
+#include "engine/render/DeviceInput.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/Image.h"
@@ -126,8 +127,20 @@ TEST(JoystickArea, DisablingHandsTheAxesBack) {
     r.stick->SetEnabled(false);
     EXPECT_EQ(r.Axes(), Vec2(0.0f));
     EXPECT_TRUE(r.stick->m_HorizontalVirtualAxis.empty());
+    r.stick->m_Distance = 80.0f;
     r.stick->SetEnabled(true);
     EXPECT_EQ(r.stick->m_HorizontalVirtualAxis, "Horizontal");
+    EXPECT_FLOAT_EQ(DeviceInput::StickDeflection(), 80.0f) << "a full key press pulls the stick all the way";
+    r.stick->m_Distance = 100.0f;
+
+    // Leaving the level with a finger on the stick must not leave the next
+    // scene steering.
+    r.Pointer(PointerEvent::Type::Down, Vec2(300, 300));
+    r.Pointer(PointerEvent::Type::Drag, Vec2(300, 370));
+    ASSERT_NEAR(r.Axes().y, 70.0f, 1e-2f);
+    r.te->RegisterScene("Elsewhere", Json::parse(R"({"objects":[]})"));
+    ASSERT_TRUE(r.te->LoadSceneNow("Elsewhere"));
+    EXPECT_EQ(r.Axes(), Vec2(0.0f));
 }
 
 TEST(JoystickArea, StickSteersThePlayer) {
