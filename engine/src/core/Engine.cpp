@@ -57,7 +57,9 @@ Engine::Engine(EngineConfig config) : m_Config(std::move(config)) {
 }
 
 Engine::~Engine() {
-    // Scenes go first, with their hooks, while the systems still exist.
+    // Scenes go first, with their hooks, while the systems still exist; a load
+    // asked for by those hooks must not add scenes under this walk.
+    ++m_LoadDepth;
     for (auto& s : m_Scenes) UnloadSceneNow(s.get());
     UnloadSceneNow(m_Persistent.get());
     for (int guard = 0; guard < 8 && !m_DestroyQueue.empty(); ++guard) ProcessDestroys();
@@ -307,23 +309,23 @@ void Engine::ProcessDestroys() {
     }
     std::vector<std::unique_ptr<GameObject>> graveyard;
     std::vector<std::unique_ptr<Component>> deadComponents;
+    std::vector<GameObject*> killed;
     for (int guard = 0; guard < 16 && !m_DestroyQueue.empty(); ++guard) {
         auto queue = std::move(m_DestroyQueue);
         m_DestroyQueue.clear();
         for (Object* o : queue) {
             if (!o->IsAlive()) continue;
             if (auto* go = dynamic_cast<GameObject*>(o)) {
-                DestroyObjectTree(go);
-                if (go->transform.parent()) {
-                    std::erase(go->transform.parent()->m_Children, &go->transform);
-                    go->transform.m_Parent = nullptr;
-                }
-                // Release the whole subtree from its scene.
-                std::function<void(GameObject*)> release = [&](GameObject* g) {
-                    for (Transform* ch : g->transform.children()) release(ch->gameObject());
+                killed.clear();
+                DestroyObjectTree(go, killed);
+                // Release every object that died, also one a hook moved out of the tree.
+                for (GameObject* g : killed) {
+                    if (Transform* p = g->transform.parent(); p && p->gameObject()->IsAlive()) {
+                        std::erase(p->m_Children, &g->transform);
+                        g->transform.m_Parent = nullptr;
+                    }
                     if (g->m_Scene) graveyard.push_back(g->m_Scene->Release(g));
-                };
-                release(go);
+                }
             } else if (auto* c = dynamic_cast<Component*>(o)) {
                 DestroyComponentNow(c);
                 GameObject* owner = c->m_GameObject;
@@ -356,33 +358,64 @@ void Engine::DestroyComponentNow(Component* c) {
     m_ListsDirty = true;
 }
 
-void Engine::DestroyObjectTree(GameObject* go) {
-    std::vector<GameObject*> order;
+void Engine::DestroyObjectTree(GameObject* go, std::vector<GameObject*>& killed) {
+    std::vector<GameObject*> order, all;
     std::function<void(GameObject*)> collect = [&](GameObject* g) {
         order.push_back(g);
         for (Transform* ch : g->transform.children()) collect(ch->gameObject());
     };
-    collect(go);
-    for (GameObject* g : order) {
-        g->m_Destroying = true;
-        for (auto& c : g->m_Components) {
-            c->m_Destroying = true;
-            if (c->m_EnableState) {
-                c->m_EnableState = false;
-                c->OnDisable();
+    // OnDisable and OnDestroy may add children or components to the dying
+    // tree; those go with it, hooks included, so nothing live is freed.
+    for (int pass = 0; pass < 8; ++pass) {
+        order.clear();
+        collect(go);
+        all.insert(all.end(), order.begin(), order.end());
+        bool any = false;
+        for (GameObject* g : order) {
+            g->m_Destroying = true;
+            // Index walks: hooks may add components.
+            for (std::size_t i = 0; i < g->m_Components.size(); ++i) {
+                Component* c = g->m_Components[i].get();
+                if (!c->IsAlive()) continue;
+                c->m_Destroying = true;
+                if (c->m_EnableState) {
+                    c->m_EnableState = false;
+                    c->OnDisable();
+                }
             }
         }
+        for (GameObject* g : order)
+            for (std::size_t i = 0; i < g->m_Components.size(); ++i) {
+                Component* c = g->m_Components[i].get();
+                if (!c->IsAlive()) continue;
+                any = true;
+                c->m_Destroying = true;
+                if (c->m_EnableState) {
+                    c->m_EnableState = false;
+                    c->OnDisable();
+                }
+                if (c->m_Created) c->OnDestroy();
+                StopRoutines(c);
+                c->MarkDead();
+            }
+        if (!any) break;
     }
-    for (GameObject* g : order)
-        for (std::size_t i = 0; i < g->m_Components.size(); ++i) {
-            Component* c = g->m_Components[i].get();
-            if (c->m_Created && c->IsAlive()) c->OnDestroy();
-            StopRoutines(c);
+    // The tree as it stands after the last hook, and anything a hook moved
+    // out of it: all of it dies now (without hooks if it arrived too late)
+    // rather than be freed while in use or linger half-destroyed.
+    order.clear();
+    collect(go);
+    all.insert(all.end(), order.begin(), order.end());
+    for (GameObject* g : all) {
+        if (!g->IsAlive()) continue;
+        for (auto& c : g->m_Components) {
+            c->m_Destroying = true;
             c->MarkDead();
         }
-    for (GameObject* g : order) {
+        g->m_Destroying = true;
         g->transform.MarkDead();
         g->MarkDead();
+        killed.push_back(g);
     }
     m_ListsDirty = true;
 }
@@ -572,13 +605,20 @@ Scene* Engine::BuildScene(const std::string& name, LoadSceneMode mode) {
 
 void Engine::UnloadSceneNow(Scene* scene) {
     if (!scene) return;
-    std::vector<GameObject*> roots = scene->m_Roots;
-    for (GameObject* r : roots)
-        if (r->IsAlive()) {
-            r->m_Destroying = false;  // let Destroy mark the whole tree
-            Destroy(r, 0.0f);
-        }
-    ProcessDestroys();
+    // OnDisable and OnDestroy may create objects in this scene (it can still be
+    // the active one); they go too, so the scene never frees a live object.
+    for (int pass = 0; pass < 8; ++pass) {
+        std::vector<GameObject*> roots = scene->m_Roots;
+        bool any = false;
+        for (GameObject* r : roots)
+            if (r->IsAlive()) {
+                any = true;
+                r->m_Destroying = false;  // let Destroy mark the whole tree
+                Destroy(r, 0.0f);
+            }
+        if (!any) break;
+        ProcessDestroys();
+    }
 }
 
 bool Engine::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
@@ -588,6 +628,17 @@ bool Engine::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
         LoadScene(name, mode);
         return true;
     }
+    if (m_LoadDepth > 0) {
+        // Asked for from a hook of a load in progress: that load still walks its objects.
+        Log::Warning("LoadSceneNow(" + name + ") during a scene load waits for the end of the next frame");
+        LoadScene(name, mode);
+        return true;
+    }
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_LoadDepth);
     // Build first: a broken scene leaves the loaded ones as they are.
     Scene* scene = BuildScene(name, mode);
     if (!scene) return false;

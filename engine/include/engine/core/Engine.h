@@ -123,7 +123,7 @@ private:
     void ResumeRoutines();
     void ProcessDestroys();
     void DestroyNow(Object* obj);
-    void DestroyObjectTree(GameObject* go);
+    void DestroyObjectTree(GameObject* go, std::vector<GameObject*>& killed);
     void DestroyComponentNow(Component* c);
     void CompactLists();
     void ProcessSceneChanges();
@@ -153,6 +153,7 @@ private:
     bool m_InPhysicsStep = false;
     bool m_InTick = false;
     bool m_InSceneChanges = false;
+    int m_LoadDepth = 0;  // LoadSceneNow calls in progress
     Engine* m_Previous = nullptr;
 };
 
