@@ -45,8 +45,16 @@ public:
     }
 
 private:
+    struct SortKey {
+        uint64_t key;
+        uint32_t index;
+    };
+    void SortFound();
+
     std::vector<TrackedPair> m_Pairs;  // sorted by (serialA, serialB), unique
     std::vector<TrackedPair> m_Found;
     std::vector<TrackedPair> m_Next;
     std::vector<PairTransition> m_Out;
+    std::vector<SortKey> m_Keys, m_KeysTmp;  // radix sort scratch
+    std::vector<uint32_t> m_Counts;
 };
