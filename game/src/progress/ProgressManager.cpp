@@ -1,5 +1,8 @@
 #include "game/progress/ProgressManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "game/services/AnalyticsManager.h"
@@ -113,7 +116,10 @@ void ProgressManager::UnselectItem(int id) {
 
 void ProgressManager::AddCoins(int value) {
     EnsureLoaded();
-    m_Data.m_CoinData.m_CollectedCoins += value;
+    // A 32-bit wallet clamps at its ends instead of overflowing into nonsense.
+    long long sum = static_cast<long long>(m_Data.m_CoinData.m_CollectedCoins) + value;
+    m_Data.m_CoinData.m_CollectedCoins = static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     SaveData();
 }
 

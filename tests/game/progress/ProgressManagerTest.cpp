@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -156,4 +157,17 @@ TEST_F(ProgressTest, FinishingALevelReportsEveryOpenSlotInOrder) {
     for (const Json& j : AnalyticsLines())
         if (j["type"] == "user_property" && j["key"] == "MaxLevelReached") values.push_back(j["value"]);
     EXPECT_EQ(values, (std::vector<std::string>{"Level0", "Level1", "Level2", "Level0", "Level1", "Level2", "Level3"}));
+}
+
+TEST_F(ProgressTest, WalletClampsAtTheEndsOfItsRange) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int start, add, expected;
+    } cases[] = {{kMax - 5, 10, kMax}, {kMin + 5, -10, kMin}, {kMax, kMin, -1}, {30, -40, -10}};
+    for (const Case& c : cases) {
+        ProgressManager::GetCoinCount();  // loads the record
+        ProgressManager::m_Data.m_CoinData.m_CollectedCoins = c.start;
+        ProgressManager::AddCoins(c.add);
+        EXPECT_EQ(ProgressManager::GetCoinCount(), c.expected) << c.start << " + " << c.add;
+    }
 }
