@@ -36,11 +36,20 @@ struct Doer : Component {
     }
     void OnDestroy() override {
         switch (deed) {
-            case Deed::SpawnRoot: Make(nullptr); break;
-            case Deed::SpawnUnderSelf: Make(&transform()); break;
-            case Deed::SpawnUnderParent: Make(transform().parent()); break;
-            case Deed::DetachSelf: transform().SetParent(nullptr); break;
-            case Deed::AddComponentOnDisable: break;
+            case Deed::SpawnRoot:
+                Make(nullptr);
+                break;
+            case Deed::SpawnUnderSelf:
+                Make(&transform());
+                break;
+            case Deed::SpawnUnderParent:
+                Make(transform().parent());
+                break;
+            case Deed::DetachSelf:
+                transform().SetParent(nullptr);
+                break;
+            case Deed::AddComponentOnDisable:
+                break;
         }
     }
     static void Make(Transform* parent) {
@@ -126,16 +135,16 @@ TEST_P(DestroyHooks, LeaveNothingLiveFreedNorDeadLingering) {
     EXPECT_EQ(te->ActiveScene()->Find("Parent"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DestroyHooks,
-    ::testing::Values(DeedCase{"RootDuringUnload", Deed::SpawnRoot, true},
-                      DeedCase{"UnderSelfDuringUnload", Deed::SpawnUnderSelf, true},
-                      DeedCase{"UnderSelf", Deed::SpawnUnderSelf, false},
-                      DeedCase{"UnderParent", Deed::SpawnUnderParent, false},
-                      DeedCase{"AddComponentOnDisable", Deed::AddComponentOnDisable, false},
-                      DeedCase{"DetachSelf", Deed::DetachSelf, false},
-                      DeedCase{"DetachSelfDuringUnload", Deed::DetachSelf, true}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, DestroyHooks,
+                         ::testing::Values(DeedCase{"RootDuringUnload", Deed::SpawnRoot, true},
+                                           DeedCase{"UnderSelfDuringUnload", Deed::SpawnUnderSelf, true},
+                                           DeedCase{"UnderSelf", Deed::SpawnUnderSelf, false},
+                                           DeedCase{"UnderParent", Deed::SpawnUnderParent, false},
+                                           DeedCase{"AddComponentOnDisable", Deed::AddComponentOnDisable,
+                                                    false},
+                                           DeedCase{"DetachSelf", Deed::DetachSelf, false},
+                                           DeedCase{"DetachSelfDuringUnload", Deed::DetachSelf, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Lifetime, ARootMadeByADestroyHookOutsideTheDyingTreeStays) {
     ASSERT_TRUE(te->LoadSceneNow("Empty"));
@@ -153,8 +162,9 @@ TEST_F(Lifetime, ARootMadeByADestroyHookOutsideTheDyingTreeStays) {
 // A load asked for from a hook of a load in progress would free the objects
 // that load is still walking; it waits for the end of the next frame instead.
 TEST_F(Lifetime, LoadNowFromACreationHookOfALoadWaits) {
-    te->RegisterScene("First", Objects(Json::array({Obj("Loader", {{{"type", "LoadsNow"}, {"onCreate", "Other"}}}),
-                                                    Obj("After", {{{"type", "Plain"}}})})));
+    te->RegisterScene("First",
+                      Objects(Json::array({Obj("Loader", {{{"type", "LoadsNow"}, {"onCreate", "Other"}}}),
+                                           Obj("After", {{{"type", "Plain"}}})})));
     for (bool fromFrame : {false, true}) {
         SCOPED_TRACE(fromFrame ? "load ending a frame" : "start-up load");
         ASSERT_TRUE(te->LoadSceneNow("Empty"));
@@ -181,7 +191,8 @@ TEST(LifetimeTeardown, LoadNowFromATeardownHookDoesNotGrowTheSceneList) {
     {
         TestEngine inner;
         inner->RegisterScene("Other", Objects(Json::array({Obj("InOther", {{{"type", "Plain"}}})})));
-        inner->RegisterScene("Leaving", Objects(Json::array({Obj("L", {{{"type", "LoadsNow"}, {"onDestroy", "Other"}}})})));
+        inner->RegisterScene(
+            "Leaving", Objects(Json::array({Obj("L", {{{"type", "LoadsNow"}, {"onDestroy", "Other"}}})})));
         ASSERT_TRUE(inner->LoadSceneNow("Leaving"));
         inner.Frames(1);
     }
