@@ -310,6 +310,7 @@ void Engine::ProcessDestroys() {
     std::vector<std::unique_ptr<GameObject>> graveyard;
     std::vector<std::unique_ptr<Component>> deadComponents;
     std::vector<GameObject*> killed;
+    std::vector<Scene*> dirtyScenes;
     for (int guard = 0; guard < 16 && !m_DestroyQueue.empty(); ++guard) {
         auto queue = std::move(m_DestroyQueue);
         m_DestroyQueue.clear();
@@ -324,7 +325,7 @@ void Engine::ProcessDestroys() {
                         std::erase(p->m_Children, &g->transform);
                         g->transform.m_Parent = nullptr;
                     }
-                    if (g->m_Scene) graveyard.push_back(g->m_Scene->Release(g));
+                    if (g->m_Scene) dirtyScenes.push_back(g->m_Scene);
                 }
             } else if (auto* c = dynamic_cast<Component*>(o)) {
                 DestroyComponentNow(c);
@@ -338,6 +339,10 @@ void Engine::ProcessDestroys() {
             }
         }
     }
+    // One pass per scene, so unloading a big scene stays linear.
+    std::sort(dirtyScenes.begin(), dirtyScenes.end());
+    dirtyScenes.erase(std::unique(dirtyScenes.begin(), dirtyScenes.end()), dirtyScenes.end());
+    for (Scene* scene : dirtyScenes) scene->ReleaseDead(graveyard);
     if (graveyard.empty() && deadComponents.empty()) return;
     CompactLists();
     // Freed only now, after the lists forgot them.

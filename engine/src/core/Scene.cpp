@@ -39,6 +39,16 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* obj) {
     return out;
 }
 
+void Scene::ReleaseDead(std::vector<std::unique_ptr<GameObject>>& out) {
+    std::erase_if(m_Roots, [](GameObject* g) { return !g->IsAlive(); });
+    std::erase_if(m_Objects, [&](std::unique_ptr<GameObject>& g) {
+        if (g->IsAlive()) return false;
+        g->m_Scene = nullptr;
+        out.push_back(std::move(g));
+        return true;
+    });
+}
+
 void Scene::AddRoot(GameObject* obj, int index) {
     if (std::find(m_Roots.begin(), m_Roots.end(), obj) != m_Roots.end()) return;
     if (index < 0 || index >= static_cast<int>(m_Roots.size()))

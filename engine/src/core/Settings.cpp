@@ -1,5 +1,6 @@
 #include "engine/core/Settings.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -66,6 +67,12 @@ bool WriteFileAtomic(const std::string& path, const std::string& text) {
         Log::Error("Could not write " + path);
         std::remove(tmp.c_str());
         return false;
+    }
+    // The rename itself must reach the disk too, or a power cut can bring the old file back.
+    std::string dir = fs::path(path).parent_path().string();
+    if (int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
     return true;
 }

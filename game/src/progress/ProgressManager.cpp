@@ -21,9 +21,13 @@ void ProgressManager::LoadData() {
     std::string text = Settings::GetString(kKey);
     std::string error;
     if (!LevelData::FromJson(text, m_Data, error)) {
-        Settings::SetString(kBackupKey, text);
-        Log::Error(std::string("The saved progress could not be read (") + error + "); it was kept under \"" +
-                   kBackupKey + "\" and the game starts from a new record");
+        // An earlier, different unreadable record keeps its key: take the next free one.
+        std::string key = kBackupKey;
+        for (int n = 2; Settings::HasKey(key) && Settings::GetString(key) != text; ++n)
+            key = std::string(kBackupKey) + "-" + std::to_string(n);
+        Settings::SetString(key, text);
+        Log::Error(std::string("The saved progress could not be read (") + error + "); it was kept under \"" + key +
+                   "\" and the game starts from a new record");
         m_Data = LevelData::Default();
     }
 }

@@ -148,6 +148,21 @@ TEST_F(ProgressTest, UnreadableStoredTextIsKeptAsideNotLost) {
     }
 }
 
+TEST_F(ProgressTest, ASecondUnreadableRecordDoesNotReplaceTheFirstKept) {
+    Log::SetEcho(false);
+    const std::string first = "{\"m_LevelData\":", second = "not json";
+    Settings::SetString("LevelData", first);
+    ProgressManager::LoadData();
+    Settings::SetString("LevelData", second);
+    ProgressManager::LoadData();
+    Settings::SetString("LevelData", second);  // the same text again takes no new key
+    ProgressManager::LoadData();
+    Log::SetEcho(true);
+    EXPECT_EQ(Settings::GetString(ProgressManager::kBackupKey), first);
+    EXPECT_EQ(Settings::GetString(std::string(ProgressManager::kBackupKey) + "-2"), second);
+    EXPECT_FALSE(Settings::HasKey(std::string(ProgressManager::kBackupKey) + "-3"));
+}
+
 TEST_F(ProgressTest, FinishingALevelReportsEveryOpenSlotInOrder) {
     te->RegisterScene("A", Json::parse(R"({"objects":[{"name":"Analytics","components":[{"type":"AnalyticsManager"}]}]})"));
     ASSERT_TRUE(te->LoadSceneNow("A"));

@@ -28,6 +28,8 @@ private:
     friend class Transform;
     void Adopt(std::unique_ptr<GameObject> obj);
     std::unique_ptr<GameObject> Release(GameObject* obj);
+    // Moves every destroyed object out (into out) in one pass.
+    void ReleaseDead(std::vector<std::unique_ptr<GameObject>>& out);
     void AddRoot(GameObject* obj, int index = -1);
     void RemoveRoot(GameObject* obj);
 
