@@ -18,6 +18,8 @@ enum ComponentHook : unsigned {
     kHookFrame = 1u << 0,
     kHookPhysicsStep = 1u << 1,
     kHookLateFrame = 1u << 2,
+    kHookTrigger = 1u << 3,    // overrides OnTriggerEnter, OnTriggerStay or OnTriggerExit
+    kHookCollision = 1u << 4,  // overrides OnCollisionEnter
 };
 
 class Component : public Object {
@@ -35,6 +37,9 @@ public:
     // Registered type name, or an implementation name for unregistered types.
     std::string TypeName() const;
     const TypeInfo* Type() const { return m_Type; }
+    // Which hooks the type overrides (ComponentHook bits): lets systems skip
+    // components that cannot react.
+    unsigned Hooks() const { return m_Hooks; }
 
     // Starts a routine owned by this component; it runs at once up to its
     // first wait. It ends when the component is destroyed or its object is
@@ -79,5 +84,12 @@ constexpr unsigned ComputeHooks() {
     if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) h |= kHookFrame;
     if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) h |= kHookPhysicsStep;
     if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) h |= kHookLateFrame;
+    using TriggerHook = void (Component::*)(Collider&);
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>)
+        h |= kHookTrigger;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>)
+        h |= kHookCollision;
     return h;
 }
