@@ -277,10 +277,10 @@ GameObject* Engine::Instantiate(GameObject* original, Transform* parent) {
     return root;
 }
 
-GameObject* Engine::InstantiateJson(const Json& spec, const std::string& sourceName, Transform* parent) {
+GameObject* Engine::InstantiateJson(const Json& desc, const std::string& sourceName, Transform* parent) {
     Scene staging("staging");
     SceneBuilder builder(sourceName);
-    GameObject* root = builder.BuildInstance(spec, staging);
+    GameObject* root = builder.BuildInstance(desc, staging);
     if (!root) return nullptr;
     Scene* target = parent ? parent->gameObject()->scene() : (m_Active ? m_Active : m_Persistent.get());
     // Move roots first so children follow them.

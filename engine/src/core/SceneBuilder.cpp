@@ -36,7 +36,7 @@ bool SceneBuilder::BuildScene(const Json& doc, Scene& staging) {
         }
         auto it = doc.find("objects");
         if (it == doc.end() || !it->is_array()) throw LoadError("a scene file needs an \"objects\" array");
-        for (const Json& spec : *it) BuildObject(spec, staging, nullptr, nullptr, 0);
+        for (const Json& desc : *it) BuildObject(desc, staging, nullptr, nullptr, 0);
         m_ObjectPath.clear();
         ResolveReferences(staging);
         return true;
@@ -46,9 +46,9 @@ bool SceneBuilder::BuildScene(const Json& doc, Scene& staging) {
     }
 }
 
-GameObject* SceneBuilder::BuildInstance(const Json& spec, Scene& staging) {
+GameObject* SceneBuilder::BuildInstance(const Json& desc, Scene& staging) {
     try {
-        GameObject* go = BuildObject(spec, staging, nullptr, nullptr, 0);
+        GameObject* go = BuildObject(desc, staging, nullptr, nullptr, 0);
         m_ObjectPath.clear();
         ResolveReferences(staging);
         return go;
@@ -58,10 +58,10 @@ GameObject* SceneBuilder::BuildInstance(const Json& spec, Scene& staging) {
     }
 }
 
-void SceneBuilder::ApplyObjectProps(GameObject* go, const Json& spec) {
+void SceneBuilder::ApplyObjectProps(GameObject* go, const Json& desc) {
     auto get = [&](const char* key, auto& out) {
-        auto it = spec.find(key);
-        if (it == spec.end()) return false;
+        auto it = desc.find(key);
+        if (it == desc.end()) return false;
         m_Field = key;
         try {
             out = it->template get<std::decay_t<decltype(out)>>();
@@ -137,24 +137,24 @@ void SceneBuilder::ApplyComponents(GameObject* go, const Json& list, GameObject*
     }
 }
 
-GameObject* SceneBuilder::BuildObject(const Json& spec, Scene& staging, Transform* parent, GameObject* refRoot,
+GameObject* SceneBuilder::BuildObject(const Json& desc, Scene& staging, Transform* parent, GameObject* refRoot,
                                       int depth) {
     if (depth > 64) throw LoadError("objects nested too deeply (a template including itself?)");
-    if (!spec.is_object()) throw LoadError("each object is a JSON object");
+    if (!desc.is_object()) throw LoadError("each object is a JSON object");
     // Errors name this object, not the one read before it.
     {
         std::string own = "GameObject";
-        if (auto n = spec.find("name"); n != spec.end() && n->is_string())
+        if (auto n = desc.find("name"); n != desc.end() && n->is_string())
             own = n->get<std::string>();
-        else if (auto t = spec.find("template"); t != spec.end() && t->is_string())
+        else if (auto t = desc.find("template"); t != desc.end() && t->is_string())
             own = t->get<std::string>();
         m_ObjectPath = parent ? parent->Path() + "/" + own : own;
     }
-    for (auto& [key, value] : spec.items())
+    for (auto& [key, value] : desc.items())
         if (!IsObjectKey(key)) throw LoadError("unknown key '" + key + "'");
 
     GameObject* go = nullptr;
-    if (auto t = spec.find("template"); t != spec.end()) {
+    if (auto t = desc.find("template"); t != desc.end()) {
         if (!t->is_string()) throw LoadError("\"template\" must be a path text");
         std::string path = t->get<std::string>();
         for (auto& open : m_TemplateStack)
@@ -174,31 +174,31 @@ GameObject* SceneBuilder::BuildObject(const Json& spec, Scene& staging, Transfor
         m_TemplateStack.pop_back();
         m_Source = outerSource;
         m_ObjectPath = outerPath;
-        ApplyObjectProps(go, spec);
-        if (auto c = spec.find("components"); c != spec.end()) ApplyComponents(go, *c, refRoot, true);
+        ApplyObjectProps(go, desc);
+        if (auto c = desc.find("components"); c != desc.end()) ApplyComponents(go, *c, refRoot, true);
     } else {
-        auto owned = std::make_unique<GameObject>(spec.value("name", std::string("GameObject")));
+        auto owned = std::make_unique<GameObject>(desc.value("name", std::string("GameObject")));
         go = owned.get();
         staging.Adopt(std::move(owned));
         if (parent) {
             go->transform.SetParent(parent, false);
         }
         m_Created.push_back(go);
-        ApplyObjectProps(go, spec);
-        if (auto c = spec.find("components"); c != spec.end()) {
+        ApplyObjectProps(go, desc);
+        if (auto c = desc.find("components"); c != desc.end()) {
             // Top-level template files resolve their paths from their own root.
             GameObject* root = refRoot ? refRoot : (m_TemplateStack.empty() ? nullptr : go);
             ApplyComponents(go, *c, root, false);
         }
     }
     GameObject* childRoot = refRoot ? refRoot : (m_TemplateStack.empty() ? nullptr : go);
-    if (spec.contains("template")) childRoot = refRoot;
-    if (auto ch = spec.find("children"); ch != spec.end()) {
+    if (desc.contains("template")) childRoot = refRoot;
+    if (auto ch = desc.find("children"); ch != desc.end()) {
         if (!ch->is_array()) throw LoadError("\"children\" must be an array");
         for (const Json& child : *ch) BuildObject(child, staging, &go->transform, childRoot, depth + 1);
         m_ObjectPath = go->transform.Path();
     }
-    if (auto ov = spec.find("overrides"); ov != spec.end()) ApplyOverrides(go, *ov, refRoot);
+    if (auto ov = desc.find("overrides"); ov != desc.end()) ApplyOverrides(go, *ov, refRoot);
     return go;
 }
 

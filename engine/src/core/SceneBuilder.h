@@ -18,8 +18,8 @@ public:
 
     // A whole scene document {"objects": [...]}; false with one error logged.
     bool BuildScene(const Json& doc, Scene& staging);
-    // One object spec (may name a template); null with one error logged.
-    GameObject* BuildInstance(const Json& spec, Scene& staging);
+    // One object description (may name a template); null with one error logged.
+    GameObject* BuildInstance(const Json& desc, Scene& staging);
     // Copies a live hierarchy; components of unregistered types are skipped.
     GameObject* Clone(GameObject* original, Scene& staging);
 
@@ -32,8 +32,8 @@ public:
     }
 
 private:
-    GameObject* BuildObject(const Json& spec, Scene& staging, Transform* parent, GameObject* refRoot, int depth);
-    void ApplyObjectProps(GameObject* go, const Json& spec);
+    GameObject* BuildObject(const Json& desc, Scene& staging, Transform* parent, GameObject* refRoot, int depth);
+    void ApplyObjectProps(GameObject* go, const Json& desc);
     void ApplyComponents(GameObject* go, const Json& list, GameObject* refRoot, bool merge);
     void ApplyOverrides(GameObject* root, const Json& overrides, GameObject* refRoot);
     void ResolveReferences(Scene& staging);

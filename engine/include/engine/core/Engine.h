@@ -72,7 +72,7 @@ public:
     GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
     // A template file of content/templates by path ("Particles/Sparks"), or null with an error logged.
     GameObject* InstantiateTemplate(const std::string& path, Transform* parent = nullptr);
-    GameObject* InstantiateJson(const Json& spec, const std::string& sourceName, Transform* parent = nullptr);
+    GameObject* InstantiateJson(const Json& desc, const std::string& sourceName, Transform* parent = nullptr);
 
     // Scenes.
     void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
