@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "AudioTestScene.h"
 #include "engine/audio/AudioSource.h"
@@ -213,12 +214,14 @@ TEST_F(MusicManagerTest, StingerAndCutSceneMusicPlayFromTheStartAndFadeIn) {
     for (const Case& c : cases) {
         AudioSource* source = Child(c.child);
         EXPECT_FLOAT_EQ(Db(c.param), -80.0f) << c.child;
-        (mm->*c.play)();
+        // std::invoke, not mm->*: GCC 12's vptr check on a member-function-pointer
+        // call through a data member reads the object from an unset register.
+        std::invoke(c.play, mm);
         EXPECT_TRUE(source->isPlaying()) << c.child;
         te->Seconds(1.0);
         EXPECT_FLOAT_EQ(Db(c.param), 0.0f) << c.child;
         EXPECT_NEAR(source->time(), 1.0f, 0.05f) << c.child;
-        (mm->*c.play)();  // again: back to the start
+        std::invoke(c.play, mm);  // again: back to the start
         te->Frames(1);
         EXPECT_LT(source->time(), 0.05f) << c.child;
     }
