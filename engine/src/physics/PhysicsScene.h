@@ -104,7 +104,17 @@ private:
 
     // The record (and slot) of the collider a contact names, or null.
     ColliderRec* RecOf(const btCollisionObject* obj, int childIndex, int& slot) const;
+    template <class F>
+    void VisitContacts(F&& fn);
     void CollectContacts();
+    // Whether a component on the side of h could hear an event of this kind
+    // now (may say yes when none will; never no when one would).
+    bool Listens(PhysicsHandle h, unsigned hook) const;
+    bool Heard(const TrackedPair& p) const;
+    Event MakeEvent(const PairTransition& t) const;
+    // Contacts of one solid pair, for an enter that found a listener late.
+    void GatherContacts(Event& e, const TrackedPair& p);
+    static void AddContact(Event& e, int slot0, const btManifoldPoint& pt);
     void ExitPairsOf(ColliderRec& r);
     void Deliver();
     void DeliverOne(const Event& e);
@@ -126,6 +136,16 @@ private:
 
     ContactTracker m_Tracker;
     std::vector<Event> m_Events;
+    // Transitions nobody could hear when they were collected, with the event
+    // they go before and the callback count then: looked at again only when
+    // a callback has run since, as it may have added or enabled a listener.
+    struct Unheard {
+        std::size_t before;
+        uint64_t calls;
+        PairTransition t;
+    };
+    std::vector<Unheard> m_Unheard;
+    uint64_t m_Calls = 0;  // component callbacks made so far
     std::vector<TrackedPair> m_Removed;
     bool m_Delivering = false;
     Vec3 m_Gravity{0.0f, -9.81f, 0.0f};
