@@ -99,9 +99,10 @@ int main(int argc, char** argv) {
     }
     if (!recordPath.empty()) Input::StartRecording();
 
-
     if (!engine.LoadSceneNow(scene)) {
         Log::Error("The start scene '" + scene + "' could not be opened");
+        if (!summaryPath.empty()) WriteRunSummary(summaryPath, engine, 0);
+        return 1;
     }
 
     // Windowed play follows the clock, unless a fixed frame time was asked

@@ -72,3 +72,15 @@ TEST(Program, BadInputScriptIsRefusedWithTheLine) {
     EXPECT_NE(r.log.find("line 2"), std::string::npos) << r.log;
     std::filesystem::remove_all(dir);
 }
+
+TEST(Program, MissingStartSceneFailsWithAnError) {
+    std::string dir = MakeTempDir("hh-program");
+    RunResult r = Hatheist("--headless --frames 3 --scene NoSuchScene --data-dir " + dir + " --summary " + dir +
+                               "/summary.json",
+                           dir);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.log.find("NoSuchScene"), std::string::npos) << r.log;
+    Json s = Json::parse(ReadTextFile(dir + "/summary.json").value_or("{}"));
+    EXPECT_GE(s.value("errors", 0), 1);
+    std::filesystem::remove_all(dir);
+}
