@@ -15,7 +15,8 @@
 // busy case: everything simulated), "asleep" lets everything fall asleep
 // first (a level at rest: Bullet has little to do, but trigger stays are
 // still reported for every pair).
-// Also 10,000 down-rays.
+// Also 10,000 down-rays, and switching off N bodies that each stand in a
+// trigger (a level unloading: every collider's pairs go, with their exits).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -227,6 +228,26 @@ void BM_DownRays(benchmark::State& state) {
         benchmark::Counter(10000.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DownRays)->Unit(benchmark::kMillisecond);
+
+void BM_TeardownInTriggers(benchmark::State& state) {
+    int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Rigidbody*> bodies;
+        auto engine = MakeEngine(n, &bodies);
+        PhysicsSystem* physics = engine->GetSystem<PhysicsSystem>();
+        // Two steps: every body is tracked in its trigger.
+        for (int i = 0; i < 2; ++i) physics->FixedStep(kStep);
+        state.ResumeTiming();
+        for (Rigidbody* rb : bodies) rb->gameObject()->SetActive(false);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+}
+// Building the scene each time takes far longer than the timed part, so a
+// fixed count keeps the run short.
+BENCHMARK(BM_TeardownInTriggers)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

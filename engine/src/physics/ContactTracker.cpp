@@ -32,8 +32,11 @@ bool SameKey(const TrackedPair& x, const TrackedPair& y) {
 void ContactTracker::SortFound() {
     uint64_t maxSerial = 0;
     for (const TrackedPair& p : m_Found) maxSerial = std::max(maxSerial, p.serialB);
-    if (maxSerial >= (uint64_t(1) << 32) || m_Found.size() >= (std::size_t(1) << 32)) {
-        // Serials too large to pack into one key: compare them as they are.
+    // Serials too large to pack into one key: compare them as they are. So
+    // too for a handful of pairs, where the radix passes' fixed cost over
+    // every bucket would outweigh the sort.
+    if (m_Found.size() <= 32 || maxSerial >= (uint64_t(1) << 32) ||
+        m_Found.size() >= (std::size_t(1) << 32)) {
         std::sort(m_Found.begin(), m_Found.end(), [](const TrackedPair& x, const TrackedPair& y) {
             return std::tie(x.serialA, x.serialB, x.found) < std::tie(y.serialA, y.serialB, y.found);
         });
@@ -84,6 +87,11 @@ const std::vector<PairTransition>& ContactTracker::EndStep() {
     auto cur = m_Found.begin();
     // Merge of two sorted sequences.
     while (old != m_Pairs.end() || cur != m_Found.end()) {
+        // Removed pairs had their exit then; found again, they enter anew.
+        if (old != m_Pairs.end() && old->removed) {
+            ++old;
+            continue;
+        }
         bool takeOld = cur == m_Found.end() || (old != m_Pairs.end() && KeyLess(*old, *cur));
         bool same = !takeOld && old != m_Pairs.end() && SameKey(*old, *cur);
         if (takeOld) {
@@ -106,19 +114,38 @@ const std::vector<PairTransition>& ContactTracker::EndStep() {
     }
     m_Pairs.swap(m_Next);
     m_Found.clear();
+    ResetRemovals();
     return m_Out;
 }
 
+void ContactTracker::Take(TrackedPair& p, std::vector<TrackedPair>& out) {
+    p.removed = true;
+    ++m_RemovedCount;
+    out.push_back(p);
+    out.back().removed = false;
+    out.back().found = -1;
+}
+
+void ContactTracker::BuildSerialBIndex() {
+    m_BySerialB.resize(m_Pairs.size());
+    for (std::size_t i = 0; i < m_Pairs.size(); ++i) m_BySerialB[i] = {m_Pairs[i].serialB, uint32_t(i)};
+    std::sort(m_BySerialB.begin(), m_BySerialB.end());
+}
+
 void ContactTracker::Remove(uint64_t serial, std::vector<TrackedPair>& out) {
-    auto keep = m_Pairs.begin();
-    for (auto it = m_Pairs.begin(); it != m_Pairs.end(); ++it) {
-        if (it->serialA == serial || it->serialB == serial) {
-            out.push_back(*it);
-            out.back().found = -1;
-        } else {
-            if (keep != it) *keep = *it;
-            ++keep;
-        }
+    if (m_RemovesSinceStep++ == 0 || m_Pairs.size() >= (std::size_t(1) << 32)) {
+        for (TrackedPair& p : m_Pairs)
+            if (!p.removed && (p.serialA == serial || p.serialB == serial)) Take(p, out);
+        return;
     }
-    m_Pairs.erase(keep, m_Pairs.end());
+    if (m_BySerialB.size() != m_Pairs.size()) BuildSerialBIndex();
+    // Key order: pairs (x, serial) have x < serial and so come first, by x,
+    // which is position order; then the run of pairs (serial, y).
+    auto b = std::lower_bound(m_BySerialB.begin(), m_BySerialB.end(), std::make_pair(serial, uint32_t(0)));
+    for (; b != m_BySerialB.end() && b->first == serial; ++b)
+        if (!m_Pairs[b->second].removed) Take(m_Pairs[b->second], out);
+    auto a = std::lower_bound(m_Pairs.begin(), m_Pairs.end(), serial,
+                              [](const TrackedPair& p, uint64_t s) { return p.serialA < s; });
+    for (; a != m_Pairs.end() && a->serialA == serial; ++a)
+        if (!a->removed) Take(*a, out);
 }

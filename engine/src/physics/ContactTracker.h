@@ -16,7 +16,8 @@ struct TrackedPair {
     uint64_t serialA = 0, serialB = 0;  // serialA < serialB
     PhysicsHandle a, b;
     bool trigger = false;
-    int found = 0;  // index into the step's found list (enter/stay only), else -1
+    bool removed = false;  // tracker-internal: forgotten by Remove, dropped at the next EndStep
+    int found = 0;         // index into the step's found list (enter/stay only), else -1
 };
 
 struct PairTransition {
@@ -35,13 +36,16 @@ public:
     // valid until the next EndStep.
     const std::vector<PairTransition>& EndStep();
     // Forgets every pair involving serial; appends them to out (for exits on
-    // removal), in key order.
+    // removal), in key order. A level unloading removes thousands of colliders
+    // in one go, so after the first removal in a step this looks the pairs up
+    // instead of scanning them all.
     void Remove(uint64_t serial, std::vector<TrackedPair>& out);
-    std::size_t PairCount() const { return m_Pairs.size(); }
+    std::size_t PairCount() const { return m_Pairs.size() - m_RemovedCount; }
     void Clear() {
         m_Pairs.clear();
         m_Found.clear();
         m_Out.clear();
+        ResetRemovals();
     }
 
 private:
@@ -50,6 +54,13 @@ private:
         uint32_t index;
     };
     void SortFound();
+    void Take(TrackedPair& p, std::vector<TrackedPair>& out);
+    void BuildSerialBIndex();
+    void ResetRemovals() {
+        m_RemovedCount = 0;
+        m_RemovesSinceStep = 0;
+        m_BySerialB.clear();
+    }
 
     std::vector<TrackedPair> m_Pairs;  // sorted by (serialA, serialB), unique
     std::vector<TrackedPair> m_Found;
@@ -57,4 +68,12 @@ private:
     std::vector<PairTransition> m_Out;
     std::vector<SortKey> m_Keys, m_KeysTmp;  // radix sort scratch
     std::vector<uint32_t> m_Counts;
+    // Removed pairs stay in m_Pairs, marked, until EndStep rebuilds it, so
+    // positions hold and removal never shifts the vector.
+    std::size_t m_RemovedCount = 0;
+    int m_RemovesSinceStep = 0;
+    // (serialB, position in m_Pairs) sorted; built at the second removal in a
+    // step (one removal a step is common and a scan is cheaper then), valid
+    // until EndStep. Pairs by serialA need no index: m_Pairs is sorted by it.
+    std::vector<std::pair<uint64_t, uint32_t>> m_BySerialB;
 };
