@@ -9,13 +9,14 @@
 
 HH_COMPONENT(FollowCamera)
     .Field("m_Target", &FollowCamera::m_Target)
+    .Field("targetTag", &FollowCamera::targetTag)
     .Field("offset", &FollowCamera::offset)
     .Field("lookOffset", &FollowCamera::lookOffset)
     .Field("smoothing", &FollowCamera::smoothing);
 
 void FollowCamera::OnStart() {
-    if (!m_Target.Get())
-        if (GameObject* player = FindWithTag("Player")) m_Target = &player->transform;
+    if (!m_Target.Get() && !targetTag.empty())
+        if (GameObject* target = FindWithTag(targetTag)) m_Target = &target->transform;
     Snap();
 }
 

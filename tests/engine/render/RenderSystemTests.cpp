@@ -135,13 +135,14 @@ TEST(CameraComponent, WorldToScreenPointUsesTheScreenSize) {
     Screen::SetSize(1280, 720);
 }
 
-TEST(FollowCameraTest, FindsThePlayerAndTrailsIt) {
+TEST(FollowCameraTest, FindsItsTargetByTagAndTrailsIt) {
     TestEngine engine;
     GameObject* player = engine->CreateObject("Player");
     player->tag = "Player";
     GameObject* camObject = engine->CreateObject("Camera");
     camObject->AddComponent<Camera>();
     auto* follow = camObject->AddComponent<FollowCamera>();
+    follow->targetTag = "Player";
     follow->offset = Vec3(0, 4, -6);
     engine.Frames(1);
     EXPECT_NEAR(math::Distance(camObject->transform.position(), Vec3(0, 4, -6)), 0.0f, 1e-4f)
