@@ -350,13 +350,17 @@ void Engine::ProcessDestroys() {
     deadComponents.clear();
 }
 
-void Engine::DestroyComponentNow(Component* c) {
-    if (!c->IsAlive()) return;
+void Engine::DisableForDestroy(Component* c) {
     c->m_Destroying = true;
     if (c->m_EnableState) {
         c->m_EnableState = false;
         c->OnDisable();
     }
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (!c->IsAlive()) return;
+    DisableForDestroy(c);
     if (c->m_Created) c->OnDestroy();
     StopRoutines(c);
     c->MarkDead();
@@ -381,12 +385,7 @@ void Engine::DestroyObjectTree(GameObject* go, std::vector<GameObject*>& killed)
             // Index walks: hooks may add components.
             for (std::size_t i = 0; i < g->m_Components.size(); ++i) {
                 Component* c = g->m_Components[i].get();
-                if (!c->IsAlive()) continue;
-                c->m_Destroying = true;
-                if (c->m_EnableState) {
-                    c->m_EnableState = false;
-                    c->OnDisable();
-                }
+                if (c->IsAlive()) DisableForDestroy(c);
             }
         }
         for (GameObject* g : order)
@@ -394,14 +393,7 @@ void Engine::DestroyObjectTree(GameObject* go, std::vector<GameObject*>& killed)
                 Component* c = g->m_Components[i].get();
                 if (!c->IsAlive()) continue;
                 any = true;
-                c->m_Destroying = true;
-                if (c->m_EnableState) {
-                    c->m_EnableState = false;
-                    c->OnDisable();
-                }
-                if (c->m_Created) c->OnDestroy();
-                StopRoutines(c);
-                c->MarkDead();
+                DestroyComponentNow(c);
             }
         if (!any) break;
     }
@@ -426,19 +418,23 @@ void Engine::DestroyObjectTree(GameObject* go, std::vector<GameObject*>& killed)
 }
 
 void Engine::CompactLists() {
+    // Routines first: a stopped routine's frame goes before its owner is freed.
+    PruneRoutines();
     if (!m_ListsDirty) return;
     auto dead = [](Component* c) { return c == nullptr || !c->IsAlive(); };
     std::erase_if(m_FrameList, dead);
     std::erase_if(m_PhysicsList, dead);
     std::erase_if(m_LateList, dead);
     std::erase_if(m_StartList, dead);
-    // Routines of dead owners were stopped; drop their frames now.
+    m_ListsDirty = false;
+}
+
+void Engine::PruneRoutines() {
     std::erase_if(m_Routines, [](const std::unique_ptr<RunningRoutine>& r) {
         if (!r->finished || r->running) return false;
         if (r->handle) r->handle.destroy();
         return true;
     });
-    m_ListsDirty = false;
 }
 
 // ---- routines --------------------------------------------------------------
@@ -519,18 +515,12 @@ RoutineHandle Engine::StartRoutineHandle(Component* owner, Routine::Handle h) {
 
 void Engine::StopRoutine(RoutineHandle handle) {
     for (auto& r : m_Routines)
-        if (r->id == handle) {
-            r->finished = true;
-            m_ListsDirty = true;
-        }
+        if (r->id == handle) r->finished = true;
 }
 
 void Engine::StopRoutines(Component* owner) {
     for (auto& r : m_Routines)
-        if (r->owner == owner && !r->finished) {
-            r->finished = true;
-            m_ListsDirty = true;
-        }
+        if (r->owner == owner) r->finished = true;
 }
 
 std::size_t Engine::RunningRoutineCount() const {
@@ -569,8 +559,8 @@ void Engine::ResumeRoutines() {
         r->running = false;
         if (r->handle.done()) r->finished = true;
     }
-    m_ListsDirty = true;
-    CompactLists();
+    // Only the routine list: the component lists change with destroys alone.
+    PruneRoutines();
 }
 
 // ---- scenes ----------------------------------------------------------------

@@ -126,6 +126,8 @@ private:
     void DestroyObjectTree(GameObject* go, std::vector<GameObject*>& killed);
     void DestroyComponentNow(Component* c);
     void CompactLists();
+    void PruneRoutines();
+    void DisableForDestroy(Component* c);
     void ProcessSceneChanges();
     void UnloadSceneNow(Scene* scene);
     Scene* BuildScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
