@@ -20,6 +20,21 @@ void ReadInt(const Json& obj, const char* key, int& out) {
     auto it = obj.find(key);
     if (it != obj.end() && it->is_number_integer()) Read(obj, key, out);
 }
+// Replaces entries with the stored array's, read entry by entry; a stored
+// array shorter than the default keeps the default's remaining entries.
+template <class Entry, class ReadEntry>
+void ReadEntries(const Json& doc, const char* key, std::vector<Entry>& entries, ReadEntry read) {
+    auto it = doc.find(key);
+    if (it == doc.end() || !it->is_array()) return;
+    std::vector<Entry> stored;
+    for (const Json& e : *it) {
+        Entry entry;
+        if (e.is_object()) read(e, entry);
+        stored.push_back(std::move(entry));
+    }
+    for (std::size_t i = stored.size(); i < entries.size(); ++i) stored.push_back(entries[i]);
+    entries = std::move(stored);
+}
 }  // namespace
 
 LevelData LevelData::Default() {
@@ -70,34 +85,16 @@ bool LevelData::FromJson(const std::string& text, LevelData& out, std::string& e
         return false;
     }
     LevelData d = Default();
-    if (auto it = doc.find("m_LevelData"); it != doc.end() && it->is_array()) {
-        std::vector<LevelDataEntity> levels;
-        for (const Json& e : *it) {
-            LevelDataEntity l;
-            if (e.is_object()) {
-                ReadBool(e, "m_IsLocked", l.m_IsLocked);
-                ReadInt(e, "m_Score", l.m_Score);
-                ReadInt(e, "m_StarCount", l.m_StarCount);
-            }
-            levels.push_back(l);
-        }
-        for (std::size_t i = levels.size(); i < d.m_LevelData.size(); ++i) levels.push_back(d.m_LevelData[i]);
-        d.m_LevelData = std::move(levels);
-    }
-    if (auto it = doc.find("m_ItemData"); it != doc.end() && it->is_array()) {
-        std::vector<ItemDataEntity> items;
-        for (const Json& e : *it) {
-            ItemDataEntity item;
-            if (e.is_object()) {
-                if (auto n = e.find("m_ItemName"); n != e.end() && n->is_string()) item.m_ItemName = *n;
-                ReadBool(e, "m_IsLocked", item.m_IsLocked);
-                ReadBool(e, "m_IsEquiped", item.m_IsEquiped);
-            }
-            items.push_back(item);
-        }
-        for (std::size_t i = items.size(); i < d.m_ItemData.size(); ++i) items.push_back(d.m_ItemData[i]);
-        d.m_ItemData = std::move(items);
-    }
+    ReadEntries(doc, "m_LevelData", d.m_LevelData, [](const Json& e, LevelDataEntity& l) {
+        ReadBool(e, "m_IsLocked", l.m_IsLocked);
+        ReadInt(e, "m_Score", l.m_Score);
+        ReadInt(e, "m_StarCount", l.m_StarCount);
+    });
+    ReadEntries(doc, "m_ItemData", d.m_ItemData, [](const Json& e, ItemDataEntity& item) {
+        if (auto n = e.find("m_ItemName"); n != e.end() && n->is_string()) item.m_ItemName = *n;
+        ReadBool(e, "m_IsLocked", item.m_IsLocked);
+        ReadBool(e, "m_IsEquiped", item.m_IsEquiped);
+    });
     if (auto it = doc.find("m_CharacterData"); it != doc.end() && it->is_object()) {
         ReadInt(*it, "m_HatID", d.m_CharacterData.m_HatID);
         ReadInt(*it, "m_GlassesID", d.m_CharacterData.m_GlassesID);
