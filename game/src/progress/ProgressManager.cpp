@@ -57,7 +57,7 @@ void ProgressManager::SetLevelScore(int i, int score, int starcount) {
     LevelDataEntity* slot = LevelSlot(i);
     LevelDataEntity* next = LevelSlot(i + 1);
     if (!slot || !next) {
-        Log::Warning("SetLevelScore for level " + std::to_string(i) + ", which has no slot after it");
+        Log::Warning("SetLevelScore for level " + std::to_string(i) + " is outside the level slots");
         return;
     }
     slot->m_Score = score;
