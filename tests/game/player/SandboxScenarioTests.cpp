@@ -65,6 +65,8 @@ TEST(Sandbox, BouncesOnTheDummyUntilItHasNoHitPoints) {
     EXPECT_EQ(log.Count("enemy"), 3);
     EXPECT_EQ(dummy->m_CurrentHealth, 0);
     EXPECT_TRUE(dummy->IsDead());
+    // The defeated dummy leaves the test ground.
+    EXPECT_FALSE(dummy->gameObject()->activeSelf());
     ASSERT_GE(log.events.size(), 5u);
     // Landing at the start, the run-up jump, then the first bounce: jump,
     // enemy hit, landing.
