@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
 
 HH_COMPONENT(AudioSource)

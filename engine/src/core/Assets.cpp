@@ -1,4 +1,5 @@
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 
 #include <fstream>
 #include <map>

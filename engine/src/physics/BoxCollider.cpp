@@ -1,5 +1,6 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
 
 void BoxCollider::SetSize(const Vec3& s) {

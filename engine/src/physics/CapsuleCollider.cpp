@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
 
 void CapsuleCollider::SetRadius(float r) {

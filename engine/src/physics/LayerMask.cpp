@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Reflection.h"
+
 void to_json(nlohmann::json& j, const LayerMask& m) { j = m.value; }
 
 void from_json(const nlohmann::json& j, LayerMask& m) {
@@ -24,4 +26,8 @@ void from_json(const nlohmann::json& j, LayerMask& m) {
         out.value |= 1u << layer;
     }
     m = out;
+}
+
+void Read(const nlohmann::json& j, LayerMask& m) {
+    reflect::GuardJson([&] { from_json(j, m); });
 }

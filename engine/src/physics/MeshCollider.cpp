@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "PhysicsScene.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsSystem.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
 
 void SphereCollider::SetRadius(float r) {

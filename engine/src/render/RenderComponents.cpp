@@ -1,5 +1,6 @@
 // Registration and bookkeeping of the drawable components.
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/core/Json.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioListener.h"

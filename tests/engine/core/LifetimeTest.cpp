@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Json.h"
 #include "support/TestEngine.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "engine/core/Json.h"
 #include "game/flow/LevelManager.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "game/flow/Preloader.h"
+#include "engine/core/Reflection.h"
 #include "support/TestEngine.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Json.h"
 #include "PlayerTestSupport.h"
 #include "engine/input/Input.h"
 #include "game/player/Controller.h"

@@ -1,3 +1,4 @@
+#include "engine/core/Json.h"
 #include "game/services/AnalyticsManager.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Json.h"
+#include <stdexcept>
+
+#include "engine/core/JsonFwd.h"
 
 struct AssetError : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
-#include "engine/core/Json.h"
+#include "engine/core/JsonFwd.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 

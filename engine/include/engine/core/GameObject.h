@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -12,6 +13,9 @@
 
 class Scene;
 struct TypeInfo;
+
+// The registered type of a C++ component type, or null when it has none.
+const TypeInfo* RegisteredType(const std::type_info& type);
 
 class GameObject : public Object {
 public:
@@ -102,9 +106,7 @@ private:
     bool m_Live = false;  // part of the running world (hooks are being called)
 };
 
-#include "engine/core/Reflection.h"
-
 template <class T>
 const TypeInfo* GameObject::TypeOf() {
-    return ComponentRegistry::Of<T>();
+    return RegisteredType(typeid(T));
 }

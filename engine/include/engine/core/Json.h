@@ -4,10 +4,8 @@
 // (a four-element array is read as a quaternion [x, y, z, w]).
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonFwd.h"
 #include "engine/core/Math.h"
-
-using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
 
 namespace glm {
 void to_json(nlohmann::json& j, const vec2& v);

@@ -1,26 +1,31 @@
 #pragma once
 // The reflection registry: component types by name, and their fields by name,
 // so scene files and templates can create components and set their fields.
+// Only the sources that register components (and the scene loader) include
+// this header; the object model itself does not.
 //
 //   HH_COMPONENT(PlayerMove)
 //       .Field("accel", &PlayerMove::accel)
 //       .Field("m_Target", &PlayerMove::m_Target);  // Ref<...>: a path in files
 //   HH_COMPONENT_DERIVED(EnemyHealth, Health);      // inherits Health's fields
+//
+// Plain fields of the types listed under reflect::Read below need no JSON
+// include; a type that needs its own reading goes through Property, whose
+// source includes "engine/core/Json.h".
 #include <functional>
-#include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-#include "engine/core/Json.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/JsonFwd.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 class Component;
-class GameObject;
 class Transform;
 
 // Thrown while building objects from files; the loader adds file and object path.
@@ -33,17 +38,25 @@ struct LoadError : std::runtime_error {
 class LoadContext {
 public:
     using Resolver = std::function<void(GameObject* target)>;  // target may be null for "no reference"
-    void AddReference(const std::string& path, const std::string& field, Resolver r) {
-        m_Refs.push_back({path, field, std::move(r), m_Root, m_Object});
-    }
     struct PendingRef {
         std::string path;
         std::string field;
         Resolver resolve;
-        GameObject* root;     // relative root (template root), or null for the scene root
-        std::string object;   // object path, for errors
+        GameObject* root;    // relative root (template root), or null for the scene root
+        std::string object;  // object path, for errors
+        const void* slot;    // the member (or list) the reference is written to
     };
+    // A later value for the same slot (a scene overriding a template's
+    // field) replaces the pending references of the earlier one.
+    void ForgetSlot(const void* slot) {
+        if (m_Slots.erase(slot)) std::erase_if(m_Refs, [slot](const PendingRef& r) { return r.slot == slot; });
+    }
+    void AddReference(const void* slot, const std::string& path, const std::string& field, Resolver r) {
+        m_Slots.insert(slot);
+        m_Refs.push_back({path, field, std::move(r), m_Root, m_Object, slot});
+    }
     std::vector<PendingRef> m_Refs;
+    std::unordered_set<const void*> m_Slots;
     GameObject* m_Root = nullptr;
     std::string m_Object;
 };
@@ -54,7 +67,6 @@ using CloneMap = std::function<Object*(Object*)>;
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, const Json&, LoadContext&)> read;
-    std::function<Json(const Component&)> write;
     std::function<void(const Component& src, Component& dst, const CloneMap&)> copy;
 };
 
@@ -74,6 +86,39 @@ struct TypeInfo {
 namespace reflect {
 std::string PathOf(const Object* o);  // scene path of a GameObject, Transform or Component
 
+// Field readers. Each throws LoadError naming what was expected; whole
+// numbers take whole numbers only, in the member's range.
+void Read(const Json& j, bool& v);
+void Read(const Json& j, int& v);
+void Read(const Json& j, unsigned& v);
+void Read(const Json& j, long long& v);
+void Read(const Json& j, float& v);
+void Read(const Json& j, double& v);
+void Read(const Json& j, std::string& v);
+void Read(const Json& j, Vec2& v);
+void Read(const Json& j, Vec3& v);
+void Read(const Json& j, Vec4& v);
+void Read(const Json& j, Quat& v);
+void Read(const Json& j, std::vector<std::string>& v);
+void Read(const Json& j, std::vector<int>& v);
+void Read(const Json& j, std::vector<float>& v);
+void Read(const Json& j, std::vector<Vec3>& v);
+template <class E>
+    requires std::is_enum_v<E>
+void Read(const Json& j, E& v) {
+    int n = 0;
+    Read(j, n);
+    v = static_cast<E>(n);
+}
+
+bool IsNull(const Json& j);
+// The text of a path value; false for null or "" (no reference). Throws
+// LoadError for anything but text.
+bool ReadPath(const Json& j, std::string& out);
+// For lists of paths: the number of elements; throws LoadError if not an array.
+std::size_t ArraySize(const Json& j);
+const Json& ArrayAt(const Json& j, std::size_t i);
+
 template <class T>
 struct IsRef : std::false_type {};
 template <class T>
@@ -89,16 +134,20 @@ struct IsRefVector<std::vector<Ref<T>>> : std::true_type {
 
 // The object a path names, as the reference type wants it.
 template <class T>
-T* Resolve(GameObject* go);
-
-template <class M>
-void ReadValue(M& member, const Json& j) {
-    // A whole-number field takes whole numbers only: 2.5 is a mistake in the file.
-    if constexpr ((std::is_integral_v<M> && !std::is_same_v<M, bool>) || std::is_enum_v<M>) {
-        if (!j.is_number_integer()) throw LoadError("wrong type: expected a whole number");
+T* Resolve(GameObject* go) {
+    if constexpr (std::is_same_v<T, GameObject>) {
+        return go;
+    } else if constexpr (std::is_same_v<T, Transform>) {
+        return &go->transform;
+    } else {
+        T* c = go->GetComponent<T>();
+        if (!c) throw LoadError("the object '" + PathOf(go) + "' has no component of the referenced type");
+        return c;
     }
-    member = j.get<M>();
 }
+
+// Runs a field's own reader, turning any JSON error into a LoadError.
+void GuardJson(const std::function<void()>& read);
 }  // namespace reflect
 
 class ComponentRegistry {
@@ -107,8 +156,7 @@ public:
     static std::vector<std::string> Names();
     template <class T>
     static const TypeInfo* Of() {
-        auto it = ByType().find(std::type_index(typeid(T)));
-        return it == ByType().end() ? nullptr : it->second;
+        return RegisteredType(typeid(T));
     }
     static TypeInfo& Add(const std::string& name, const std::string& base, std::type_index type);
 
@@ -124,20 +172,14 @@ public:
             if constexpr (reflect::IsRef<M>::value) {
                 using Target = typename reflect::IsRef<M>::Target;
                 f.read = [member, name](Component& c, const Json& j, LoadContext& ctx) {
-                    T& t = static_cast<T&>(c);
-                    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
-                        (t.*member).Reset();
-                        return;
-                    }
-                    if (!j.is_string()) throw LoadError("expected a path (text) to an object");
-                    Ref<Target>* slot = &(t.*member);
-                    ctx.AddReference(j.get<std::string>(), name, [slot](GameObject* go) {
+                    Ref<Target>* slot = &(static_cast<T&>(c).*member);
+                    ctx.ForgetSlot(slot);
+                    slot->Reset();
+                    std::string path;
+                    if (!reflect::ReadPath(j, path)) return;
+                    ctx.AddReference(slot, path, name, [slot](GameObject* go) {
                         *slot = go ? reflect::Resolve<Target>(go) : nullptr;
                     });
-                };
-                f.write = [member](const Component& c) -> Json {
-                    auto* p = (static_cast<const T&>(c).*member).Get();
-                    return p ? Json(reflect::PathOf(p)) : Json(nullptr);
                 };
                 f.copy = [member](const Component& s, Component& d, const CloneMap& map) {
                     Target* p = (static_cast<const T&>(s).*member).Get();
@@ -146,24 +188,17 @@ public:
             } else if constexpr (reflect::IsRefVector<M>::value) {
                 using Target = typename reflect::IsRefVector<M>::Target;
                 f.read = [member, name](Component& c, const Json& j, LoadContext& ctx) {
-                    T& t = static_cast<T&>(c);
-                    if (!j.is_array()) throw LoadError("expected an array of paths");
-                    auto& vec = t.*member;
-                    vec.assign(j.size(), Ref<Target>());
-                    for (std::size_t i = 0; i < j.size(); ++i) {
-                        if (j[i].is_null()) continue;
-                        if (!j[i].is_string()) throw LoadError("expected a path (text) to an object");
-                        auto* v = &vec;
-                        ctx.AddReference(j[i].get<std::string>(), name, [v, i](GameObject* go) {
-                            (*v)[i] = go ? reflect::Resolve<Target>(go) : nullptr;
+                    auto* vec = &(static_cast<T&>(c).*member);
+                    std::size_t n = reflect::ArraySize(j);
+                    ctx.ForgetSlot(vec);
+                    vec->assign(n, Ref<Target>());
+                    for (std::size_t i = 0; i < n; ++i) {
+                        std::string path;
+                        if (!reflect::ReadPath(reflect::ArrayAt(j, i), path)) continue;
+                        ctx.AddReference(vec, path, name, [vec, i](GameObject* go) {
+                            (*vec)[i] = go ? reflect::Resolve<Target>(go) : nullptr;
                         });
                     }
-                };
-                f.write = [member](const Component& c) -> Json {
-                    Json arr = Json::array();
-                    for (auto& r : static_cast<const T&>(c).*member)
-                        arr.push_back(r.Get() ? Json(reflect::PathOf(r.Get())) : Json(nullptr));
-                    return arr;
                 };
                 f.copy = [member](const Component& s, Component& d, const CloneMap& map) {
                     auto& out = static_cast<T&>(d).*member;
@@ -175,13 +210,10 @@ public:
                 };
             } else {
                 f.read = [member](Component& c, const Json& j, LoadContext&) {
-                    try {
-                        reflect::ReadValue(static_cast<T&>(c).*member, j);
-                    } catch (const nlohmann::json::exception& e) {
-                        throw LoadError(std::string("wrong type: ") + e.what());
-                    }
+                    // Unqualified, so a type's own Read next to it is found too.
+                    using reflect::Read;
+                    Read(j, static_cast<T&>(c).*member);
                 };
-                f.write = [member](const Component& c) -> Json { return Json(static_cast<const T&>(c).*member); };
                 f.copy = [member](const Component& s, Component& d, const CloneMap&) {
                     static_cast<T&>(d).*member = static_cast<const T&>(s).*member;
                 };
@@ -189,20 +221,18 @@ public:
             m_Info->fields.push_back(std::move(f));
             return *this;
         }
-        // A field with hand-written read/write (for types that need checks or
-        // side effects when set, such as a collider's size).
-        Builder& Property(const std::string& name, std::function<void(T&, const Json&)> set,
-                          std::function<Json(const T&)> get) {
+        // A field with a hand-written reader, for types that need checks or
+        // side effects when set (such as a collider's size). `set(T&, const
+        // Json&)` reads the value; `get(const T&) -> Json` gives it back, so
+        // Instantiate copies it through the same reader. Sources using it
+        // include "engine/core/Json.h".
+        template <class Set, class Get>
+        Builder& Property(const std::string& name, Set set, Get get) {
             FieldInfo f;
             f.name = name;
             f.read = [set](Component& c, const Json& j, LoadContext&) {
-                try {
-                    set(static_cast<T&>(c), j);
-                } catch (const nlohmann::json::exception& e) {
-                    throw LoadError(std::string("wrong type: ") + e.what());
-                }
+                reflect::GuardJson([&] { set(static_cast<T&>(c), j); });
             };
-            f.write = [get](const Component& c) { return get(static_cast<const T&>(c)); };
             f.copy = [set, get](const Component& s, Component& d, const CloneMap&) {
                 set(static_cast<T&>(d), get(static_cast<const T&>(s)));
             };
@@ -215,40 +245,16 @@ public:
     };
 
     template <class T>
-    static Builder<T> Register(const std::string& name, const std::string& base = "");
-
-private:
-    static std::unordered_map<std::type_index, TypeInfo*>& ByType();
+    static Builder<T> Register(const std::string& name, const std::string& base = "") {
+        static_assert(std::is_base_of_v<Component, T>);
+        TypeInfo& info = Add(name, base, std::type_index(typeid(T)));
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+            info.create = [] { return static_cast<Component*>(new T()); };
+        }
+        info.hooks = ComputeHooks<T>();
+        return Builder<T>(info);
+    }
 };
-
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-
-namespace reflect {
-template <class T>
-T* Resolve(GameObject* go) {
-    if constexpr (std::is_same_v<T, GameObject>) {
-        return go;
-    } else if constexpr (std::is_same_v<T, Transform>) {
-        return &go->transform;
-    } else {
-        T* c = go->GetComponent<T>();
-        if (!c) throw LoadError("the object '" + PathOf(go) + "' has no component of the referenced type");
-        return c;
-    }
-}
-}  // namespace reflect
-
-template <class T>
-ComponentRegistry::Builder<T> ComponentRegistry::Register(const std::string& name, const std::string& base) {
-    static_assert(std::is_base_of_v<Component, T>);
-    TypeInfo& info = Add(name, base, std::type_index(typeid(T)));
-    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-        info.create = [] { return static_cast<Component*>(new T()); };
-    }
-    info.hooks = ComputeHooks<T>();
-    return Builder<T>(info);
-}
 
 #define HH_CONCAT_INNER(a, b) a##b
 #define HH_CONCAT(a, b) HH_CONCAT_INNER(a, b)

@@ -29,3 +29,5 @@ void to_json(nlohmann::json& j, const LayerMask& m);
 // Throws nlohmann::json::type_error/out_of_range for anything but a number
 // or a list of layer numbers in 0..31.
 void from_json(const nlohmann::json& j, LayerMask& m);
+// The scene-file reader of mask fields: from_json, with errors as load errors.
+void Read(const nlohmann::json& j, LayerMask& m);
