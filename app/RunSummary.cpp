@@ -15,7 +15,7 @@
 bool WriteRunSummary(const std::string& path, Engine& engine, long long frames) {
     OrderedJson j;
     j["frames"] = frames;
-    j["game_time"] = Time::time;
+    j["game_time"] = Time::time();
     j["active_scene"] = engine.ActiveSceneName();
     OrderedJson scenes = OrderedJson::array();
     for (Scene* s : engine.LoadedScenes()) scenes.push_back(s->name);

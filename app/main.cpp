@@ -19,6 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/StandardSystems.h"
 #include "engine/services/AnalyticsSdk.h"
 
 const char* GameName();
@@ -73,14 +74,14 @@ int main(int argc, char** argv) {
     }
     if (headless && frames < 0) frames = 300;
 
-    RenderConfig render;
-    render.headless = headless;
-    render.width = width;
-    render.height = height;
-    render.screenshotPath = screenshotPath;
-    RenderSystem::Configure(render);
+    StandardConfig systems;
+    systems.headless = headless;
+    systems.width = width;
+    systems.height = height;
+    systems.screenshotPath = screenshotPath;
 
     EngineConfig config;
+    config.systems = StandardSystems(systems);
     config.headless = headless;
     config.dataDir = dataDir.empty() ? Settings::DefaultDataDir() : dataDir;
     config.contentDir = contentDir;

@@ -21,7 +21,6 @@ EngineConfig CoreOnly() {
     EngineConfig c;
     c.headless = true;
     c.dataDir = "/tmp/hatheist-bench-core";
-    for (auto& f : EngineSystemFactories()) c.disabledSystems.push_back(f.name);
     return c;
 }
 

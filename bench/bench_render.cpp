@@ -11,7 +11,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Screen.h"
+#include "engine/runtime/StandardSystems.h"
+#include "engine/platform/Screen.h"
 
 namespace {
 void AddMesh(Engine& e, const char* mesh, Vec3 pos, Vec3 size, Color color, Transform* parent = nullptr) {
@@ -25,21 +26,20 @@ void AddMesh(Engine& e, const char* mesh, Vec3 pos, Vec3 size, Color color, Tran
 
 void BM_DrawCoinsAndCharacters(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    RenderConfig config;
+    StandardConfig config;
     config.headless = state.range(0) == 0;
     config.width = 1280;
     config.height = 720;
     config.vsync = false;
-    RenderSystem::Configure(config);
     Screen::SetTargetFrameRate(0);
     {
         EngineConfig ec;
         ec.dataDir = "/tmp/hh-bench-render";
+        ec.systems = StandardSystems(config);
         Engine engine(ec);
         RenderSystem* rs = engine.GetSystem<RenderSystem>();
         if (!config.headless && !rs->HasWindow()) {
             state.SkipWithError("no display for OpenGL");
-            RenderSystem::Configure(RenderConfig{});
             return;
         }
         GameObject* cam = engine.CreateObject("Camera");
@@ -68,7 +68,6 @@ void BM_DrawCoinsAndCharacters(benchmark::State& state) {
         state.counters["mesh_batches"] = rs->Stats().meshBatches;
         state.counters["instances"] = rs->Stats().instances;
     }
-    RenderSystem::Configure(RenderConfig{});
 }
 // 0: headless (gathering and batching only), 1: OpenGL.
 BENCHMARK(BM_DrawCoinsAndCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "engine/runtime/StandardSystems.h"
+
 std::string MakeTempDir(const std::string& prefix) {
     static std::atomic<int> counter{0};
     auto dir = std::filesystem::temp_directory_path() /
@@ -17,6 +19,8 @@ TestEngine::TestEngine(EngineConfig config) : m_Config(std::move(config)) {
     m_DataDir = m_Config.dataDir.empty() ? MakeTempDir() : m_Config.dataDir;
     m_Config.dataDir = m_DataDir;
     m_Config.headless = true;
+    // Tests that name no systems get the game's, headless.
+    if (m_Config.systems.empty()) m_Config.systems = StandardSystems();
     m_Engine = std::make_unique<Engine>(m_Config);
 }
 
@@ -31,8 +35,8 @@ void TestEngine::Frames(int n, float dt) {
 }
 
 void TestEngine::Seconds(double seconds, float dt) {
-    double end = Time::time + seconds;
-    while (Time::time < end - 1e-9) m_Engine->Tick(dt);
+    double end = Time::time() + seconds;
+    while (Time::time() < end - 1e-9) m_Engine->Tick(dt);
 }
 
 void TestEngine::Restart() {

@@ -10,9 +10,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
-// After the game's late-frame work, so this frame's moves and sound changes are heard.
-HH_ENGINE_SYSTEM(AudioSystem, 800);
-
 AudioSystem::AudioSystem() = default;
 
 AudioSystem::~AudioSystem() {
@@ -46,7 +43,10 @@ void AudioSystem::LoadMixerLayout(AudioMixer& mixer) {
     // a bad file leaves the default layout whole.
     if (Assets::Exists("data/Mixer.json")) {
         try {
-            const Json& layout = Assets::LoadData("Mixer");
+            std::string error;
+            const Json* doc = Assets::LoadData("Mixer", error);
+            if (!doc) throw std::runtime_error(error);
+            const Json& layout = *doc;
             AudioMixer check;
             check.AddGroups(layout);
             mixer.AddGroups(layout);
@@ -80,5 +80,5 @@ void AudioSystem::LateFrame() {
         out.SetListener(Vec3(0.0f), kRight);
     }
     for (AudioSource* s : m_Sources) s->Sync();
-    out.Update(Time::deltaTime);
+    out.Update(Time::deltaTime());
 }

@@ -1,20 +1,10 @@
 #include "engine/core/Assets.h"
-#include "engine/core/Json.h"
 
 #include <fstream>
-#include <map>
 #include <sstream>
 
-namespace {
-std::string& Dir() {
-    static std::string dir = HATHEIST_CONTENT_DIR;
-    return dir;
-}
-std::map<std::string, Json>& Cache() {
-    static std::map<std::string, Json> cache;
-    return cache;
-}
-}  // namespace
+#include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 
 std::optional<std::string> ReadTextFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -24,23 +14,42 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
     return ss.str();
 }
 
-void Assets::SetContentDir(const std::string& dir) {
-    Dir() = dir;
-    Cache().clear();
-}
-const std::string& Assets::ContentDir() { return Dir(); }
-std::string Assets::Path(const std::string& relative) { return Dir() + "/" + relative; }
-bool Assets::Exists(const std::string& relative) { return static_cast<bool>(std::ifstream(Path(relative))); }
+AssetStore::AssetStore(std::string contentDir) : m_Dir(std::move(contentDir)) {}
+AssetStore::~AssetStore() = default;
 
-const Json& Assets::LoadJson(const std::string& relative) {
-    if (auto it = Cache().find(relative); it != Cache().end()) return it->second;
+void AssetStore::SetContentDir(const std::string& dir) {
+    m_Dir = dir;
+    m_Cache.clear();
+}
+
+bool AssetStore::Exists(const std::string& relative) const {
+    return static_cast<bool>(std::ifstream(Path(relative)));
+}
+
+const Json* AssetStore::LoadJson(const std::string& relative, std::string& error) {
+    if (auto it = m_Cache.find(relative); it != m_Cache.end()) return it->second.get();
     auto text = ReadTextFile(Path(relative));
-    if (!text) throw AssetError("missing file " + relative);
+    if (!text) {
+        error = "missing file " + relative;
+        return nullptr;
+    }
     try {
-        return Cache().emplace(relative, Json::parse(*text)).first->second;
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AssetError(relative + " is not valid JSON: " + e.what());
+        auto doc = std::make_unique<Json>(Json::parse(*text));
+        return m_Cache.emplace(relative, std::move(doc)).first->second.get();
+    } catch (const nlohmann::json::exception& e) {
+        // Any JSON error (a syntax error, a number too large for a double, bad
+        // UTF-8) is the same fault: the file cannot be read.
+        error = relative + " is not valid JSON: " + e.what();
+        return nullptr;
     }
 }
 
-void Assets::ClearCache() { Cache().clear(); }
+std::string Assets::DefaultContentDir() { return HATHEIST_CONTENT_DIR; }
+
+AssetStore& Assets::Current() {
+    if (Engine::Exists()) return Engine::Get().Content();
+    static AssetStore resting(DefaultContentDir());
+    return resting;
+}
+
+void AssetStore::ClearCache() { m_Cache.clear(); }

@@ -20,7 +20,7 @@ void GameObject::RefreshActiveInHierarchy() {
     bool changed = now != m_ActiveInHierarchy;
     m_ActiveInHierarchy = now;
     for (Transform* c : transform.children()) c->gameObject()->RefreshActiveInHierarchy();
-    if (changed && m_Live && Engine::Exists()) Engine::Get().RefreshObject(this);
+    if (changed && m_Live && Engine::Exists()) Engine::Get().RefreshObject(EngineKey(), this);
 }
 
 void GameObject::AttachComponent(Component* c, unsigned hooks, const TypeInfo* type) {
@@ -28,7 +28,7 @@ void GameObject::AttachComponent(Component* c, unsigned hooks, const TypeInfo* t
     c->m_Hooks = hooks;
     c->m_Type = type;
     m_Components.emplace_back(c);
-    if (m_Live && Engine::Exists()) Engine::Get().OnComponentAdded(c);
+    if (m_Live && Engine::Exists()) Engine::Get().OnComponentAdded(EngineKey(), c);
 }
 
 Component* GameObject::AddComponent(const std::string& typeName) {

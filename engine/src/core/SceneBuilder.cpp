@@ -159,12 +159,9 @@ GameObject* SceneBuilder::BuildObject(const Json& desc, Scene& staging, Transfor
         std::string path = t->get<std::string>();
         for (auto& open : m_TemplateStack)
             if (open == path) throw LoadError("template '" + path + "' includes itself");
-        const Json* tmpl = nullptr;
-        try {
-            tmpl = &Assets::LoadJson("templates/" + path + ".json");
-        } catch (const AssetError& e) {
-            throw LoadError(std::string("template '") + path + "': " + e.what());
-        }
+        std::string error;
+        const Json* tmpl = Assets::LoadJson("templates/" + path + ".json", error);
+        if (!tmpl) throw LoadError("template '" + path + "': " + error);
         std::string outerSource = m_Source;
         std::string outerPath = m_ObjectPath;
         m_TemplateStack.push_back(path);

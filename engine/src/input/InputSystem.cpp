@@ -3,15 +3,13 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 
-HH_ENGINE_SYSTEM(InputSystem, 0);
-
 InputSystem::InputSystem() { Input::Reset(); }
 InputSystem::~InputSystem() = default;
 
 void InputSystem::BeginFrame() {
     for (auto& p : m_Pollers) p();
-    if (m_Script) m_Script->Apply(Time::frameCount);
-    Input::BeginFrame(Time::frameCount);
+    if (m_Script) m_Script->Apply(Time::frameCount());
+    Input::BeginFrame(Time::frameCount());
 }
 
 void InputSystem::EndFrame() { Input::EndFrame(); }

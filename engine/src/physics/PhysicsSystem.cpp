@@ -43,7 +43,3 @@ std::size_t PhysicsSystem::ColliderCount() const { return m_Scene->ColliderCount
 PhysicsSystem* PhysicsSystem::Current() {
     return Engine::Exists() ? Engine::Get().GetSystem<PhysicsSystem>() : nullptr;
 }
-
-// After input (which polls in BeginFrame) has nothing to do with physics; 100
-// leaves room on both sides.
-HH_ENGINE_SYSTEM(PhysicsSystem, 100);

@@ -33,7 +33,7 @@ void FollowCamera::OnLateFrame() {
     if (!target) return;
     Vec3 wanted = target->position() + offset;
     // Frame-rate independent easing: the same share of the gap per second.
-    float t = smoothing > 0.0f ? 1.0f - std::exp(-smoothing * Time::unscaledDeltaTime) : 1.0f;
+    float t = smoothing > 0.0f ? 1.0f - std::exp(-smoothing * Time::unscaledDeltaTime()) : 1.0f;
     Vec3 p = transform().position() + (wanted - transform().position()) * t;
     transform().SetPosition(p);
     Vec3 look = target->position() + lookOffset - p;

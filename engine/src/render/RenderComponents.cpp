@@ -7,7 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 
 namespace {
 RenderSystem* System() { return Engine::Exists() ? Engine::Get().GetSystem<RenderSystem>() : nullptr; }

@@ -14,20 +14,11 @@
 #include "engine/render/Environment.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/TextureStore.h"
-#include "engine/ui/CanvasSystem.h"
-
-// Before the input system (order 0), so window events queued here are part
-// of the same frame's input.
-HH_ENGINE_SYSTEM(RenderSystem, -10);
+#include "engine/platform/Window.h"
 
 namespace {
-RenderConfig& StaticConfig() {
-    static RenderConfig config;
-    return config;
-}
-
 template <class T>
 void Erase(std::vector<T*>& list, T* item) {
     auto it = std::find(list.begin(), list.end(), item);
@@ -39,41 +30,17 @@ void Insert(std::vector<T*>& list, T* item) {
 }
 }  // namespace
 
-void RenderSystem::Configure(const RenderConfig& config) { StaticConfig() = config; }
-const RenderConfig& RenderSystem::Configured() { return StaticConfig(); }
-
-RenderSystem::RenderSystem() : m_Config(StaticConfig()) {
+RenderSystem::RenderSystem(RenderConfig config, Window* window) : m_Config(std::move(config)), m_Window(window) {
     TextureStore::SetBaseDir(Assets::ContentDir());
-    if (!m_Config.headless) {
-        WindowConfig wc;
-        wc.title = m_Config.title;
-        wc.width = m_Config.width;
-        wc.height = m_Config.height;
-        wc.fullscreen = m_Config.fullscreen;
-        wc.vsync = m_Config.vsync;
-        std::string error;
-        if (m_Window.Open(wc, &error)) {
-            m_Backend = CreateGlRenderBackend(m_Window.IsGles());
-            if (!m_Backend) m_Window.Close();
-        } else {
-            Log::Warning("No window (" + error + "); running without drawing");
+    if (m_Window) {
+        m_Backend = CreateGlRenderBackend(m_Window->IsGles());
+        if (!m_Backend) {
+            Log::Warning("No OpenGL drawing in this window; running without drawing");
+            m_Window = nullptr;
         }
     }
-    if (m_Window.IsOpen()) {
-        int w = 0, h = 0;
-        m_Window.DrawableSize(w, h);
-        Screen::SetSize(w, h, m_Window.PixelDensity());
-        Screen::fullScreen = m_Window.IsFullscreen();
-        float ddpi = 0.0f;
-        int display = SDL_GetWindowDisplayIndex(m_Window.Handle());
-        Screen::dpi = display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f
-                          ? ddpi
-                          : 96.0f * Screen::pixelDensity;
-        Screen::SetSleepTimeout(Screen::SleepTimeout());
-        m_Devices = std::make_unique<DeviceInput>();
-    } else {
+    if (!m_Window) {
         m_Backend = std::make_unique<HeadlessRenderBackend>();
-        Screen::SetSize(m_Config.width, m_Config.height, 1.0f);
         if (!m_Config.screenshotPath.empty())
             Log::Error(
                 "A screenshot needs a window: no display here (try xvfb-run or SDL_VIDEODRIVER=offscreen)");
@@ -82,13 +49,7 @@ RenderSystem::RenderSystem() : m_Config(StaticConfig()) {
 
 RenderSystem::~RenderSystem() {
     WritePendingScreenshot();
-    m_Devices.reset();
     m_Backend.reset();  // its GL objects go while the context is still there
-    m_Window.Close();
-}
-
-void RenderSystem::BeginFrame() {
-    if (m_Devices && !m_Devices->Poll(&m_Window) && Engine::Exists()) Engine::Get().Quit();
 }
 
 void RenderSystem::Add(MeshRenderer* r) { Insert(m_Renderers, r); }
@@ -135,29 +96,24 @@ void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) const {
             frame.meshes.push_back(
                 MeshDraw{&r->mesh, &r->material, glm::scale(r->transform().LocalToWorld(), r->size)});
     }
-    if (Engine::Exists())
-        if (auto* canvases = Engine::Get().GetSystem<CanvasSystem>()) canvases->Draw(frame.ui, width, height);
+    for (const UiOverlay* overlay : m_Overlays) overlay->DrawUi(frame.ui, width, height);
 }
 
 void RenderSystem::Render() {
     int w = Screen::width, h = Screen::height;
-    if (m_Window.IsOpen()) {
-        m_Window.DrawableSize(w, h);
-        if (w != Screen::width || h != Screen::height) Screen::SetSize(w, h, m_Window.PixelDensity());
-    }
     BuildFrame(m_Frame, w, h);
     m_Backend->Draw(m_Frame, w, h);
-    if (!m_Window.IsOpen()) return;
+    if (!m_Window) return;
 
     if (!m_Config.screenshotPath.empty() && !m_ScreenshotWritten) {
         if (m_Config.screenshotFrame < 0) {
             // Which frame is last is only known at the end: keep each one.
             m_Backend->ReadFrame(m_LastCapture);
-        } else if (Time::frameCount == m_Config.screenshotFrame) {
+        } else if (Time::frameCount() == m_Config.screenshotFrame) {
             if (m_Backend->ReadFrame(m_LastCapture)) WritePendingScreenshot();
         }
     }
-    m_Window.Swap();
+    m_Window->Swap();
 
     // Our own pacing: vertical sync is not there everywhere (Xvfb, offscreen).
     int fps = Screen::TargetFrameRate();
@@ -172,11 +128,11 @@ void RenderSystem::Render() {
 }
 
 bool RenderSystem::Capture(ImageData& out) {
-    if (!m_Window.IsOpen()) return false;
+    if (!m_Window) return false;
     // Draw the current scene once more into the back buffer and read it, so
     // the picture is whole even after the last swap.
     int w = 0, h = 0;
-    m_Window.DrawableSize(w, h);
+    m_Window->DrawableSize(w, h);
     BuildFrame(m_Frame, w, h);
     m_Backend->Draw(m_Frame, w, h);
     return m_Backend->ReadFrame(out);

@@ -5,13 +5,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-
-// After the input system (order 0): this frame's pointer events are ready.
-HH_ENGINE_SYSTEM(CanvasSystem, 20);
 
 HH_COMPONENT(Canvas).Field("sortOrder", &Canvas::sortOrder);
 

@@ -83,7 +83,10 @@ std::shared_ptr<DataSoundManager> DataSoundManager::Load(const std::string& name
     auto it = Loaded().find(key);
     if (it != Loaded().end()) return it->second;
     const std::string source = "data/" + name + ".json";
-    auto table = FromJson(Assets::LoadData(name), source);
+    std::string error;
+    const Json* data = Assets::LoadData(name, error);
+    if (!data) throw std::runtime_error(error);
+    auto table = FromJson(*data, source);
     table->m_Name = name;
     Loaded()[key] = table;
     return table;

@@ -112,7 +112,7 @@ Routine MusicManager::StartFade(AudioMixer& audioMixer, std::string exposedParam
     const float start = std::pow(10.0f, db / 20.0f);
     const float target = std::clamp(targetVolume, 0.0001f, 1.0f);
     while (elapsed < duration) {
-        elapsed += Time::deltaTime;
+        elapsed += Time::deltaTime();
         // The music ceiling is read every step, so switching music off in the
         // middle of a fade silences the rest of it instead of fading back in.
         // std::lerp is exact at 1, so the last step lands on the target itself.

@@ -32,6 +32,6 @@ void MovingPlatform::OnFrame() {
 }
 
 Vec3 MovingPlatform::GetVelocity() const {
-    if (!(Time::deltaTime > 0.0f)) return Vec3(0.0f);  // a paused frame has no rate
-    return m_Velocity / Time::deltaTime * m_Multiplier;
+    if (!(Time::deltaTime() > 0.0f)) return Vec3(0.0f);  // a paused frame has no rate
+    return m_Velocity / Time::deltaTime() * m_Multiplier;
 }

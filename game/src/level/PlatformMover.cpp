@@ -23,7 +23,7 @@ void PlatformMover::OnCreate() {
 void PlatformMover::OnPhysicsStep() {
     auto* rb = gameObject()->GetComponent<Rigidbody>();
     if (!rb) return;
-    const float dt = Time::deltaTime;
+    const float dt = Time::deltaTime();
     if (m_PauseLeft > 0.0f) {
         m_PauseLeft -= dt;
         return;

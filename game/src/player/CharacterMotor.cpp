@@ -54,7 +54,7 @@ bool CharacterMotor::MoveTo(const Vec3& destination, float accel, float stopDist
     m_DisatanceToTarget = glm::length(offset);
     if (m_DisatanceToTarget <= stopDist) return true;
     if (Rigidbody* rb = Body())
-        rb->AddForce(offset / m_DisatanceToTarget * accel * Time::deltaTime, ForceMode::VelocityChange);
+        rb->AddForce(offset / m_DisatanceToTarget * accel * Time::deltaTime(), ForceMode::VelocityChange);
     return false;
 }
 
@@ -66,7 +66,7 @@ void CharacterMotor::ManageSpeed(float decel, float maxSpeed, bool ignoreVertica
     currentSpeed = rb->velocity();
     if (ignoreVertical) currentSpeed.y = 0.0f;
     if (!(glm::length(currentSpeed) > 0.0f)) return;
-    Vec3 brake = -currentSpeed * decel * Time::deltaTime;
+    Vec3 brake = -currentSpeed * decel * Time::deltaTime();
     rb->AddForce(brake, ForceMode::VelocityChange);
     // The pending change above is not in the velocity yet, and the test uses
     // all three axes: fast falls count towards the limit too.
@@ -83,7 +83,7 @@ void CharacterMotor::RotateToVelocity(float turnSpeed, bool ignoreVertical) {
     float speed = glm::length(v);
     if (!(speed > 0.1f)) return;
     Quat target = math::LookRotation(v, kUp);
-    float t = std::min(1.0f, speed * turnSpeed * Time::deltaTime);
+    float t = std::min(1.0f, speed * turnSpeed * Time::deltaTime());
     rb->MoveRotation(math::Slerp(rb->rotation(), target, t));
 }
 
@@ -101,7 +101,7 @@ void CharacterMotor::RotateToDirection(const Vec3& lookDir, float turnSpeed, boo
     // arbitrary rotation.
     if (math::SqrMagnitude(look) < 1e-12f) return;
     Quat target = math::LookRotation(look, kUp);
-    float t = std::min(1.0f, Time::deltaTime * turnSpeed);
+    float t = std::min(1.0f, Time::deltaTime() * turnSpeed);
     rb->MoveRotation(math::Slerp(rb->rotation(), target, t));
 }
 

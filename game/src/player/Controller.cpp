@@ -31,13 +31,13 @@ void Controller::OnFrame() {
     if (Input::GetKeyDown("space")) Jump();
     if (Transform* model = m_Model.Get(); model && glm::length(m_MoveDirection) > 0.1f) {
         Quat target = math::LookRotation(m_MoveDirection, kUp);
-        model->SetRotation(math::RotateTowards(model->rotation(), target, m_RotateSpeed * Time::deltaTime));
+        model->SetRotation(math::RotateTowards(model->rotation(), target, m_RotateSpeed * Time::deltaTime()));
     }
     m_MoveMagnitude = glm::length(m_MoveDirection);
 }
 
 void Controller::OnPhysicsStep() {
-    if (Rigidbody* rb = m_RigidBody.Get()) rb->MovePosition(rb->position() + m_MoveDirection * Time::deltaTime);
+    if (Rigidbody* rb = m_RigidBody.Get()) rb->MovePosition(rb->position() + m_MoveDirection * Time::deltaTime());
 }
 
 void Controller::Jump() {

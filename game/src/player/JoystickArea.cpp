@@ -3,7 +3,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/render/DeviceInput.h"
+#include "engine/platform/DeviceInput.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/RespawnManager.h"
 
@@ -92,6 +92,6 @@ void JoystickArea::OnFrame() {
     RectTransform* knob = m_Joystick.Get();
     RectTransform* base = m_JoystickBackground.Get();
     if (knob && base)
-        knob->anchoredPosition = math::Lerp(knob->anchoredPosition, base->anchoredPosition, Time::deltaTime * 12.0f);
-    if (base) base->anchoredPosition = math::Lerp(base->anchoredPosition, m_StartPosition, Time::deltaTime * 4.0f);
+        knob->anchoredPosition = math::Lerp(knob->anchoredPosition, base->anchoredPosition, Time::deltaTime() * 12.0f);
+    if (base) base->anchoredPosition = math::Lerp(base->anchoredPosition, m_StartPosition, Time::deltaTime() * 4.0f);
 }

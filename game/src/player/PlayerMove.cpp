@@ -37,7 +37,7 @@ HH_COMPONENT(PlayerMove)
 namespace {
 // Game time as the current update sees it: the step's time inside a physics
 // step, the frame's time otherwise.
-float Now() { return static_cast<float>(Time::inFixedStep ? Time::fixedTime : Time::time); }
+float Now() { return static_cast<float>(Time::inFixedStep() ? Time::fixedTime() : Time::time()); }
 
 // The object a ray hit, as the game's rules see it: the body's object when the
 // collider belongs to a rigid body, else the collider's own.
@@ -105,7 +105,7 @@ Vec3 PlayerMove::DrivePosition() const {
     Rigidbody* rb = m_RigidBody.Get();
     if (!rb) return shown;
     const Vec3 body = rb->position();
-    const float interpolationReach = glm::length(rb->velocity()) * Time::fixedDeltaTime + 1e-3f;
+    const float interpolationReach = glm::length(rb->velocity()) * Time::fixedDeltaTime() + 1e-3f;
     return math::Distance(body, shown) <= interpolationReach ? body : shown;
 }
 
@@ -212,7 +212,7 @@ void PlayerMove::ProcessMovingPlatform(const RaycastHit& hit) {
         movingObjSpeed = Vec3(v.x, 0.0f, v.z);
     }
     if (Rigidbody* rb = m_RigidBody.Get())
-        rb->AddForce(movingObjSpeed * movingPlatformFriction * Time::fixedDeltaTime, ForceMode::VelocityChange);
+        rb->AddForce(movingObjSpeed * movingPlatformFriction * Time::fixedDeltaTime(), ForceMode::VelocityChange);
 }
 
 float PlayerMove::GetAirTime() const { return Now() - ofGroundTime; }

@@ -68,10 +68,10 @@ TEST_F(AudioComponents, PlayOnAwakeFollowsGameTimeAndPause) {
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->time(), 0.5f, 0.02f);
     EXPECT_NEAR(Out().VoicePeak(s->Voice()), 0.5f, 1e-3f);
-    Time::timeScale = 0.0f;
+    Time::SetTimeScale(0.0f);
     te->Frames(30);
     EXPECT_NEAR(s->time(), 0.5f, 0.02f);
-    Time::timeScale = 1.0f;
+    Time::SetTimeScale(1.0f);
     te->Seconds(0.6);
     EXPECT_FALSE(s->isPlaying());
 }

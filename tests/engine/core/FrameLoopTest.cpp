@@ -28,7 +28,7 @@ struct HookProbe : Component {
     }
     void OnPhysicsStep() override {
         Rec("Step");
-        stepDeltas.push_back(Time::deltaTime);
+        stepDeltas.push_back(Time::deltaTime());
     }
     void OnFrame() override { Rec("Frame"); }
     void OnLateFrame() override { Rec("Late"); }
@@ -55,7 +55,7 @@ struct Actor : Component {
     std::function<void()> action;
     void OnFrame() override {
         g_Calls.push_back(name() + ".Frame");
-        if (Time::frameCount == onFrame && action) action();
+        if (Time::frameCount() == onFrame && action) action();
     }
     void OnLateFrame() override { g_Calls.push_back(name() + ".Late"); }
 };
@@ -119,7 +119,7 @@ TEST_F(FrameLoop, PhysicsStepsComeFromTheAccumulator) {
         TestEngine local;
         g_Calls.clear();
         auto* p = local->CreateObject("P")->AddComponent<HookProbe>();
-        Time::timeScale = c.timeScale;
+        Time::SetTimeScale(c.timeScale);
         for (std::size_t f = 0; f < c.steps.size(); ++f) {
             Take();
             local.Frames(1, c.dt);
@@ -129,7 +129,7 @@ TEST_F(FrameLoop, PhysicsStepsComeFromTheAccumulator) {
             EXPECT_EQ(local->PhysicsStepsThisFrame(), c.steps[f]);
         }
         for (float d : p->stepDeltas) EXPECT_FLOAT_EQ(d, 0.02f);
-        Time::timeScale = 1.0f;
+        Time::SetTimeScale(1.0f);
     }
 }
 
@@ -166,7 +166,7 @@ TEST_F(FrameLoop, DestroyTakesEffectAtTheEndOfTheFrame) {
         void OnLateFrame() override { fn(); }
     };
     Make("L")->AddComponent<LateCheck>()->fn = [&] {
-        if (Time::frameCount == 2) {
+        if (Time::frameCount() == 2) {
             aliveInLate = static_cast<bool>(ref);
             destroyingInLate = ref && ref->IsDestroying();
         }
@@ -197,10 +197,10 @@ TEST_F(FrameLoop, DelayedDestroyCountsGameTime) {
     Destroy(go, 0.51f);
     te.Frames(30);  // 0.5 s
     EXPECT_TRUE(ref);
-    Time::timeScale = 0.0f;
+    Time::SetTimeScale(0.0f);
     te.Frames(100);
     EXPECT_TRUE(ref) << "a paused game does not run down the delay";
-    Time::timeScale = 1.0f;
+    Time::SetTimeScale(1.0f);
     te.Frames(1);
     EXPECT_FALSE(ref);
 }

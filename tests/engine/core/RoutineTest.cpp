@@ -24,7 +24,7 @@ Routine Steps(std::vector<long long>& marks, int count) {
     FrameGuard guard;
     for (int i = 0; i < count; ++i) {
         co_await NextFrame{};
-        marks.push_back(Time::frameCount);
+        marks.push_back(Time::frameCount());
     }
 }
 
@@ -65,17 +65,17 @@ TEST_F(Routines, WaitSecondsUsesGameTimeAndHoldsWhilePaused) {
     double doneAt = -1.0;
     host->StartRoutine([](double& at) -> Routine {
         co_await WaitSeconds{0.25f};
-        at = Time::unscaledTime;
+        at = Time::unscaledTime();
     }(doneAt));
-    Time::timeScale = 0.0f;
+    Time::SetTimeScale(0.0f);
     te.Frames(60);  // a second of real time, none of game time
     EXPECT_LT(doneAt, 0.0);
-    Time::timeScale = 0.5f;
+    Time::SetTimeScale(0.5f);
     te.Frames(29);  // 0.2417 s of game time
     EXPECT_LT(doneAt, 0.0);
     te.Frames(2);
     EXPECT_GT(doneAt, 0.0);
-    Time::timeScale = 1.0f;
+    Time::SetTimeScale(1.0f);
 }
 
 TEST_F(Routines, WaitRealSecondsRunsWhilePaused) {
@@ -84,12 +84,12 @@ TEST_F(Routines, WaitRealSecondsRunsWhilePaused) {
         co_await WaitRealSeconds{0.25f};
         d = true;
     }(done));
-    Time::timeScale = 0.0f;
+    Time::SetTimeScale(0.0f);
     te.Frames(14);  // 0.233 s
     EXPECT_FALSE(done);
     te.Frames(2);
     EXPECT_TRUE(done);
-    Time::timeScale = 1.0f;
+    Time::SetTimeScale(1.0f);
 }
 
 TEST_F(Routines, WaitUntilResumesTheFrameThePredicateHolds) {
@@ -97,7 +97,7 @@ TEST_F(Routines, WaitUntilResumesTheFrameThePredicateHolds) {
     long long resumedAt = -1;
     host->StartRoutine([](bool& r, long long& at) -> Routine {
         co_await WaitUntil{[&r] { return r; }};
-        at = Time::frameCount;
+        at = Time::frameCount();
     }(ready, resumedAt));
     te.Frames(4);
     EXPECT_EQ(resumedAt, -1);
@@ -112,7 +112,7 @@ TEST_F(Routines, AwaitingARoutineWaitsForItsEnd) {
         l.push_back("child start");
         co_await NextFrame{};
         co_await NextFrame{};
-        l.push_back("child end " + std::to_string(Time::frameCount));
+        l.push_back("child end " + std::to_string(Time::frameCount()));
     };
     auto instant = [](std::vector<std::string>& l) -> Routine {
         l.push_back("instant");
@@ -122,7 +122,7 @@ TEST_F(Routines, AwaitingARoutineWaitsForItsEnd) {
         co_await instant(l);
         l.push_back("after instant");
         co_await child(l);
-        l.push_back("parent resumed " + std::to_string(Time::frameCount));
+        l.push_back("parent resumed " + std::to_string(Time::frameCount()));
     }(log, child, instant));
     ASSERT_EQ(log, (std::vector<std::string>{"instant", "after instant", "child start"}));
     te.Frames(5);

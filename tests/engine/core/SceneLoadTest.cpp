@@ -20,7 +20,7 @@ std::vector<std::string> g_Events;
 
 struct SceneProbe : Component {
     std::string loadOnFrame;  // "N:Scene" asks for a load from OnFrame of frame N
-    void Rec(const std::string& what) { g_Events.push_back(name() + "." + what + "@" + std::to_string(Time::frameCount)); }
+    void Rec(const std::string& what) { g_Events.push_back(name() + "." + what + "@" + std::to_string(Time::frameCount())); }
     void OnCreate() override { Rec("Create"); }
     void OnStart() override { Rec("Start"); }
     void OnDestroy() override { Rec("Destroy"); }
@@ -29,7 +29,7 @@ struct SceneProbe : Component {
         m_FirstFrameSeen = true;
         if (!loadOnFrame.empty()) {
             auto colon = loadOnFrame.find(':');
-            if (std::stoll(loadOnFrame.substr(0, colon)) == Time::frameCount)
+            if (std::stoll(loadOnFrame.substr(0, colon)) == Time::frameCount())
                 SceneManager::LoadScene(loadOnFrame.substr(colon + 1));
         }
     }

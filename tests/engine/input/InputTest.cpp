@@ -24,7 +24,7 @@ struct Watcher : Component {
     }
     void OnLateFrame() override {
         std::ostringstream s;
-        s << Time::frameCount << (Input::GetButtonDown("Jump") ? " down" : "") << (Input::GetButton("Jump") ? " held" : "")
+        s << Time::frameCount() << (Input::GetButtonDown("Jump") ? " down" : "") << (Input::GetButton("Jump") ? " held" : "")
           << (Input::GetButtonUp("Jump") ? " up" : "") << (Input::GetKeyDown("escape") ? " esc" : "")
           << " h=" << Input::GetAxis("Horizontal");
         for (const PointerEvent& e : Input::PointerEvents())

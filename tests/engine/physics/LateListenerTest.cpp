@@ -79,7 +79,7 @@ TEST(LateListeners, AddedByAnEarlierTriggerPairHearsItsPairInTheSameStep) {
     firstRec->onCall = [&](const std::string&, Collider&) {
         if (added) return;
         added = second->AddComponent<PhysicsRecorder>();
-        addedAt = Time::frameCount;
+        addedAt = Time::frameCount();
     };
     te.Frames(3, kStep);
     ASSERT_NE(added, nullptr);

@@ -57,7 +57,7 @@ struct PhysicsRecorder : Component {
 
 private:
     void Add(const std::string& what, Collider& c) {
-        calls.push_back({what, c.gameObject()->name, Time::frameCount});
+        calls.push_back({what, c.gameObject()->name, Time::frameCount()});
         if (onCall) onCall(what, c);
     }
 };

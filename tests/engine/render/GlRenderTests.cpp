@@ -11,13 +11,20 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/Screen.h"
+#include "engine/runtime/StandardSystems.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "support/TestEngine.h"
 
 namespace {
+EngineConfig WithSystems(const StandardConfig& c) {
+    EngineConfig config;
+    config.systems = StandardSystems(c);
+    return config;
+}
+
 class GlRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,12 +34,11 @@ protected:
         Screen::SetTargetFrameRate(0);  // no pacing sleeps in tests
     }
     void TearDown() override {
-        RenderSystem::Configure(RenderConfig{});
         Screen::SetTargetFrameRate(60);
         Screen::SetSize(1280, 720);
     }
-    static RenderConfig Windowed(int w, int h) {
-        RenderConfig c;
+    static StandardConfig Windowed(int w, int h) {
+        StandardConfig c;
         c.headless = false;
         c.width = w;
         c.height = h;
@@ -89,11 +95,10 @@ Vec4 Around(const ImageData& img, int cx, int cy) {
 TEST_F(GlRenderTest, DrawsTheWorldAndTheCanvasIntoARealPicture) {
     std::string dir = MakeTempDir("hh-render");
     std::string shot = dir + "/frame.png";
-    RenderConfig config = Windowed(320, 180);
+    StandardConfig config = Windowed(320, 180);
     config.screenshotPath = shot;
-    RenderSystem::Configure(config);
     {
-        TestEngine engine;
+        TestEngine engine(WithSystems(config));
         RenderSystem& rs = *engine->GetSystem<RenderSystem>();
         if (!rs.HasWindow()) GTEST_SKIP() << "no display and no offscreen video driver: nothing to draw on";
         BuildScene(engine.engine());
@@ -131,8 +136,7 @@ TEST_F(GlRenderTest, DrawsTheWorldAndTheCanvasIntoARealPicture) {
 }
 
 TEST_F(GlRenderTest, CanvasKeepsItsPlaceOnAWideScreen) {
-    RenderSystem::Configure(Windowed(480, 216));  // 20:9, like 2400 x 1080
-    TestEngine engine;
+    TestEngine engine(WithSystems(Windowed(480, 216)));  // 20:9, like 2400 x 1080
     RenderSystem& rs = *engine->GetSystem<RenderSystem>();
     if (!rs.HasWindow()) GTEST_SKIP() << "no display and no offscreen video driver: nothing to draw on";
     BuildScene(engine.engine());
@@ -147,16 +151,14 @@ TEST_F(GlRenderTest, CanvasKeepsItsPlaceOnAWideScreen) {
 }
 
 TEST(HeadlessRender, ScreenshotAskedWithoutADisplayIsAnErrorNotACrash) {
-    RenderConfig config;
+    StandardConfig config;
     config.screenshotPath = "/tmp/never-written.png";
-    RenderSystem::Configure(config);
     LogCapture log;
     {
-        TestEngine engine;
+        TestEngine engine(WithSystems(config));
         engine.Frames(1);
         EXPECT_FALSE(engine->GetSystem<RenderSystem>()->WritePendingScreenshot());
     }
-    RenderSystem::Configure(RenderConfig{});
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 }  // namespace

@@ -30,7 +30,7 @@ protected:
     ~AudioSceneTest() override {
         te.reset();
         DataSoundManager::ClearLoaded();
-        Time::timeScale = 1.0f;
+        Time::SetTimeScale(1.0f);
     }
     void Load(const std::string& name, const std::string& objectsJson) {
         te->engine().RegisterScene(name, Json::parse(R"({"objects":)" + objectsJson + "}"));

@@ -188,10 +188,10 @@ TEST_F(MusicManagerTest, FadesUseGameTimeAndAZeroDurationChangesNothing) {
     Start();
     te->Frames(10);
     const float held = Db("Volume-Loop");
-    Time::timeScale = 0.0f;
+    Time::SetTimeScale(0.0f);
     te->Frames(120);
     EXPECT_FLOAT_EQ(Db("Volume-Loop"), held);
-    Time::timeScale = 1.0f;
+    Time::SetTimeScale(1.0f);
     te->Seconds(1.0);
     EXPECT_FLOAT_EQ(Db("Volume-Loop"), 0.0f);
 

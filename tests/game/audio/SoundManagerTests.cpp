@@ -159,20 +159,20 @@ TEST_F(SoundManagerTest, EveryOverloadFillsInItsDefaults) {
 TEST_F(SoundManagerTest, ADelayedShotPlaysInFullAndGoesAtLengthPlusDelay) {
     UseTable(2.0f);
     te->Frames(1);
-    const double requested = Time::time;
+    const double requested = Time::time();
     Ref<GameObject> shot = manager->CreateAudioShot(GameSounds::Coin, 1.3f);
     ASSERT_TRUE(shot);
     Ref<AudioSource> source = Source(shot.Get());
     float furthest = 0.0f;
     double firstHeard = -1.0;
-    while (shot && Time::time - requested < 5.0) {
+    while (shot && Time::time() - requested < 5.0) {
         te->Frames(1);
         if (!source) break;
-        if (source->isPlaying() && firstHeard < 0.0) firstHeard = Time::time - requested;
+        if (source->isPlaying() && firstHeard < 0.0) firstHeard = Time::time() - requested;
         furthest = std::max(furthest, source->time());
     }
     EXPECT_FALSE(shot);
-    EXPECT_NEAR(Time::time - requested, 3.3, 1.0 / 60.0 + 1e-6);
+    EXPECT_NEAR(Time::time() - requested, 3.3, 1.0 / 60.0 + 1e-6);
     EXPECT_NEAR(firstHeard, 1.3, 1.0 / 60.0 + 1e-6);
     EXPECT_GT(furthest, 1.95f);
 }
@@ -184,13 +184,13 @@ TEST_F(SoundManagerTest, PauseHoldsDelayedShotsAndPostponesDestruction) {
     Ref<GameObject> running = manager->CreateAudioShot(GameSounds::Coin, false);
     te->Frames(6);
     const float runningAt = Source(running.Get())->time();
-    Time::timeScale = 0.0f;
+    Time::SetTimeScale(0.0f);
     te->Frames(300);  // five seconds of real time
     ASSERT_TRUE(delayed);
     ASSERT_TRUE(running);
     EXPECT_FALSE(Source(delayed.Get())->isPlaying());
     EXPECT_FLOAT_EQ(Source(running.Get())->time(), runningAt);
-    Time::timeScale = 1.0f;
+    Time::SetTimeScale(1.0f);
     te->Seconds(0.5);
     EXPECT_TRUE(Source(delayed.Get())->isPlaying());
     te->Seconds(1.1);

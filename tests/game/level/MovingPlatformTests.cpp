@@ -23,10 +23,10 @@ MovingPlatform* LoadProbe(TestEngine& te, float multiplier) {
 TEST(MovingPlatform, FirstFrameReportsNoMoveRatherThanTheDistanceFromTheOrigin) {
     TestEngine te;
     MovingPlatform* probe = LoadProbe(te, 1.0f);
-    Time::deltaTime = 0.02f;
+    Time::Current().deltaTime = 0.02f;
     EXPECT_EQ(probe->GetVelocity(), Vec3(0.0f)) << "before any frame";
     te.Frames(1);
-    Time::deltaTime = 0.02f;
+    Time::Current().deltaTime = 0.02f;
     EXPECT_EQ(probe->GetVelocity(), Vec3(0.0f)) << "stood still through its first frame";
 }
 
@@ -38,10 +38,10 @@ TEST(MovingPlatform, DisplacementOverTheFixedStepTimesMultiplier) {
         probe->transform().Translate(Vec3(0.1f, 0.0f, 0.0f), true);
         te.Frames(1);
         EXPECT_NEAR(probe->m_Velocity.x, 0.1f, 1e-5f);
-        Time::deltaTime = 0.02f;  // as inside a physics step
+        Time::Current().deltaTime = 0.02f;  // as inside a physics step
         EXPECT_NEAR(probe->GetVelocity().x, 5.0f * multiplier, 1e-3f);
         te.Frames(1);
-        Time::deltaTime = 0.02f;
+        Time::Current().deltaTime = 0.02f;
         EXPECT_EQ(probe->GetVelocity(), Vec3(0.0f)) << "still during the last frame";
     }
 }
@@ -50,7 +50,7 @@ TEST(MovingPlatform, PausedFrameReportsNoRate) {
     TestEngine te;
     MovingPlatform* probe = LoadProbe(te, 1.0f);
     probe->m_Velocity = Vec3(1, 0, 0);
-    Time::deltaTime = 0.0f;
+    Time::Current().deltaTime = 0.0f;
     EXPECT_EQ(probe->GetVelocity(), Vec3(0.0f));
 }
 
@@ -62,13 +62,13 @@ TEST(MovingPlatform, SwitchedOffItReportsNoMoveAndResumesFromWhereItStands) {
     te.Frames(1);
     ASSERT_NEAR(probe->m_Velocity.x, 0.1f, 1e-5f);
     probe->SetEnabled(false);
-    Time::deltaTime = 0.02f;
+    Time::Current().deltaTime = 0.02f;
     EXPECT_EQ(probe->GetVelocity(), Vec3(0.0f)) << "no stale move while off";
     probe->transform().Translate(Vec3(3.0f, 0.0f, 0.0f), true);  // moved while off
     te.Frames(2);
     probe->SetEnabled(true);
     te.Frames(1);
-    Time::deltaTime = 0.02f;
+    Time::Current().deltaTime = 0.02f;
     EXPECT_EQ(probe->GetVelocity(), Vec3(0.0f)) << "the move made while off is not one frame's travel";
     probe->transform().Translate(Vec3(0.0f, 0.0f, 0.2f), true);
     te.Frames(1);

@@ -32,7 +32,7 @@ struct MotorRig {
     }
     // One frame of exactly one physics step, with calls made as from that step.
     void Step() { te.Frames(1, 0.02f); }
-    void AsPhysicsStep() { Time::deltaTime = 0.02f; }
+    void AsPhysicsStep() { Time::Current().deltaTime = 0.02f; }
 };
 }  // namespace
 

@@ -217,7 +217,7 @@ TEST(PlayerMove, JumpDropsVerticalSpeedKeepsHorizontalAndGivesTheFullImpulse) {
     pm->Jump(pm->jumpForce);
     EXPECT_EQ(rb->velocity(), Vec3(3, 0, 1));
     EXPECT_FLOAT_EQ(pm->airPressTime, 0.0f);
-    EXPECT_FLOAT_EQ(pm->jumpedTime, static_cast<float>(Time::time));
+    EXPECT_FLOAT_EQ(pm->jumpedTime, static_cast<float>(Time::time()));
     float g = rb->mass > 0 ? 9.81f : 0.0f;
     te.Frames(1, 0.02f);
     EXPECT_NEAR(rb->velocity().y, 13.0f / rb->mass - g * 0.02f, 0.05f);
@@ -266,9 +266,9 @@ TEST(PlayerMove, EnemyThatCannotBeBouncedStillCountsAsGround) {
         EventLog log(pm);
         pm->m_RigidBody->useGravity = false;
         pm->m_RigidBody->SetVelocity(Vec3(0, c.fallSpeed, 0));
-        Time::inFixedStep = true;
+        Time::Current().inFixedStep = true;
         bool ground = pm->IsGrounded();
-        Time::inFixedStep = false;
+        Time::Current().inFixedStep = false;
         EXPECT_TRUE(ground) << c.what;
         EXPECT_EQ(log.Count("jump"), 0) << c.what;
         EXPECT_EQ(log.Count("enemy"), 0) << c.what;
@@ -316,7 +316,7 @@ TEST(PlayerMove, PlatformCarryTakesTheHorizontalVelocityAndRaisesTheLimit) {
     // A velocity probe replaces the body's velocity.
     auto* probe = lift->AddComponent<MovingPlatform>();
     probe->m_Velocity = Vec3(0.06f, 0.5f, 0.0f);
-    Time::deltaTime = 0.02f;
+    Time::Current().deltaTime = 0.02f;
     pm->ProcessMovingPlatform(hit);
     EXPECT_NEAR(pm->movingObjSpeed.x, 3.0f, 1e-4f);
     EXPECT_EQ(pm->movingObjSpeed.y, 0.0f);
@@ -389,7 +389,7 @@ TEST(PlayerMove, TakeOffTimeIsTheFirstStepWithoutGround) {
     PlayerMove* pm = PlayerMove::GetInstance();
     double firstAirStep = -1;
     pm->m_OnAnimationUpdate.AddListener([&](float, bool g, float) {
-        if (!g && firstAirStep < 0) firstAirStep = Time::fixedTime;
+        if (!g && firstAirStep < 0) firstAirStep = Time::fixedTime();
     });
     Input::PressDeviceButton("Jump");
     te.Frames(30);

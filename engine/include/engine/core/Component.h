@@ -34,6 +34,8 @@ public:
     bool enabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // True once Destroy has been asked for (it takes effect at the end of the frame).
+    bool IsDestroying() const { return m_Destroying; }
     // Registered type name, or an implementation name for unregistered types.
     std::string TypeName() const;
     const TypeInfo* Type() const { return m_Type; }
@@ -64,6 +66,7 @@ public:
 
 private:
     friend class Engine;
+    friend class ObjectLifetime;
     friend class GameObject;
     friend class SceneBuilder;
     GameObject* m_GameObject = nullptr;

@@ -12,22 +12,30 @@
 //      effect (a load asked for in frame N runs its objects' first frame in
 //      N + 1); then the systems' EndFrame
 //   7. the systems' Render
+//
+// The engine owns the scenes, the clock, the content folder and the systems;
+// object lifetime, routines and scene loading are its own units
+// (ObjectLifetime, RoutineScheduler, SceneLoader) that it drives.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/JsonFwd.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Time.h"
 
 class Component;
 class GameObject;
 class Scene;
 class Transform;
+class ObjectLifetime;
+class RoutineScheduler;
+class SceneLoader;
+class AssetStore;
 
 struct EngineConfig {
     std::string contentDir;   // empty: the built-in content folder
@@ -36,10 +44,23 @@ struct EngineConfig {
     float fixedDeltaTime = 0.02f;
     std::uint64_t seed = 1;
     int maxStepsPerFrame = 8;  // physics catch-up limit
-    std::vector<std::string> disabledSystems;  // by registered name (tests)
+    // The systems, in frame order (made by the runtime's StandardSystems, or
+    // by a test). Empty: objects, scenes and routines only.
+    SystemList systems;
+    std::vector<std::string> disabledSystems;  // by name (tests)
 };
 
 enum class LoadSceneMode { Single, Additive };
+
+// Opens the engine's internal hooks to the object model only.
+class EngineKey {
+    EngineKey() = default;
+    friend class GameObject;
+    friend class Component;
+    friend class ObjectLifetime;
+    friend class RoutineScheduler;
+    friend class SceneLoader;
+};
 
 class Engine {
 public:
@@ -54,6 +75,8 @@ public:
     // One frame of dt unscaled seconds.
     void Tick(float dt);
     const EngineConfig& Config() const { return m_Config; }
+    Clock& GetClock() { return m_Clock; }
+    AssetStore& Content() { return *m_Assets; }
     // Remainder of the physics accumulator as a share of the fixed step.
     float PhysicsAlpha() const;
     int PhysicsStepsThisFrame() const { return m_StepsThisFrame; }
@@ -82,7 +105,7 @@ public:
     bool LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     // Scenes given in code instead of a file (tests, generated scenes).
     void RegisterScene(const std::string& name, Json content);
-    Scene* ActiveScene() const;
+    Scene* ActiveScene() const { return m_Active; }
     std::string ActiveSceneName() const;
     Scene* GetScene(const std::string& name) const;
     // Loaded scenes in load order, without the persistent one.
@@ -92,70 +115,52 @@ public:
 
     // Routines (through Component::StartRoutine).
     RoutineHandle StartRoutine(Component* owner, Routine routine);
-    RoutineHandle StartRoutineHandle(Component* owner, Routine::Handle h);
     void StopRoutine(RoutineHandle handle);
     void StopRoutines(Component* owner);
     std::size_t RunningRoutineCount() const;
+    RoutineScheduler& Routines() { return *m_Routines; }
 
     void Quit() { m_QuitRequested = true; }
     bool QuitRequested() const { return m_QuitRequested; }
-    long long FrameCount() const;
+    long long FrameCount() const { return m_Clock.frameCount; }
 
-    // Internal: used by GameObject/Component when their state changes.
-    void OnComponentAdded(Component* c);
-    void RefreshEnableState(Component* c);
-    void RefreshObject(GameObject* go);  // after activation changes
-    void CommitObjects(const std::vector<GameObject*>& created);
+    // The object model tells the engine of its changes.
+    void OnComponentAdded(EngineKey, Component* c);
+    void RefreshEnableState(EngineKey, Component* c);
+    void RefreshObject(EngineKey, GameObject* go);  // after activation changes
+    void CommitObjects(EngineKey, const std::vector<GameObject*>& created);
+    // Forgets destroyed components in the per-frame lists (before they are freed).
+    void CompactLists(EngineKey);
+    void MarkListsDirty(EngineKey) { m_ListsDirty = true; }
+    bool InTick(EngineKey) const { return m_InTick; }
 
 private:
-    struct RunningRoutine;
-    struct PendingLoad {
-        std::string name;
-        LoadSceneMode mode;
-    };
-    struct DelayedDestroy {
-        Ref<Object> target;
-        double at;
-    };
-
+    friend class SceneLoader;
+    void AddComponentToLists(Component* c);
     void RunStarts();
     void RunList(std::vector<Component*>& list, unsigned hook);
-    void ResumeRoutines();
-    void ProcessDestroys();
-    void DestroyNow(Object* obj);
-    void DestroyObjectTree(GameObject* go, std::vector<GameObject*>& killed);
-    void DestroyComponentNow(Component* c);
-    void CompactLists();
-    void PruneRoutines();
-    void DisableForDestroy(Component* c);
-    void ProcessSceneChanges();
-    void UnloadSceneNow(Scene* scene);
-    Scene* BuildScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    void RefreshEnable(Component* c);
+    void Commit(const std::vector<GameObject*>& created);
+    Scene* TargetScene(Transform* parent) const;
 
     EngineConfig m_Config;
+    Clock m_Clock;
+    std::unique_ptr<AssetStore> m_Assets;
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;
     std::vector<std::unique_ptr<Scene>> m_Scenes;
     std::unique_ptr<Scene> m_Persistent;
     Scene* m_Active = nullptr;
-    std::unordered_map<std::string, Json> m_RegisteredScenes;
 
     std::vector<Component*> m_FrameList, m_PhysicsList, m_LateList, m_StartList;
     bool m_ListsDirty = false;
-    std::vector<std::unique_ptr<RunningRoutine>> m_Routines;
-    RoutineHandle m_NextRoutine = 0;
-    std::vector<Object*> m_DestroyQueue;
-    std::vector<DelayedDestroy> m_Delayed;
-    std::vector<PendingLoad> m_PendingLoads;
-    std::vector<GameObject*> m_PendingCommit;
-    std::vector<std::pair<std::string, long long>> m_PendingUnloads;
+    std::unique_ptr<ObjectLifetime> m_Lifetime;
+    std::unique_ptr<RoutineScheduler> m_Routines;
+    std::unique_ptr<SceneLoader> m_Loader;
 
     double m_Accumulator = 0.0;
     int m_StepsThisFrame = 0;
     bool m_QuitRequested = false;
-    bool m_InPhysicsStep = false;
     bool m_InTick = false;
-    bool m_InSceneChanges = false;
-    int m_LoadDepth = 0;  // LoadSceneNow calls in progress
     Engine* m_Previous = nullptr;
 };
 

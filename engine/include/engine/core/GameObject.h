@@ -81,6 +81,8 @@ public:
 
 private:
     friend class Engine;
+    friend class ObjectLifetime;
+    friend class SceneLoader;
     friend class Scene;
     friend class Transform;
     friend class SceneBuilder;

@@ -22,6 +22,7 @@ public:
 
 protected:
     friend class Engine;
+    friend class ObjectLifetime;
     void MarkDead() { m_Life->alive = false; }
 
 private:

@@ -23,6 +23,7 @@ public:
 
 private:
     friend class Engine;
+    friend class ObjectLifetime;
     friend class SceneBuilder;
     friend class GameObject;
     friend class Transform;

@@ -76,6 +76,7 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class ObjectLifetime;
     friend class Scene;
     friend class SceneBuilder;
     void Changed();

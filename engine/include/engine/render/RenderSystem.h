@@ -1,16 +1,17 @@
 #pragma once
-// Draws the world and the canvas after each frame (step 7 of the frame
-// loop), through a window when there is one and nowhere otherwise, and pumps
-// the window's device events into the input before it is polled.
+// Draws the world and the overlays (the canvas) after each frame (step 7 of
+// the frame loop), into the platform's window when there is one and nowhere
+// otherwise.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
-#include "engine/render/DeviceInput.h"
 #include "engine/render/ImageData.h"
 #include "engine/render/RenderBackend.h"
-#include "engine/render/Window.h"
+#include "engine/render/UiDrawList.h"
+
+class Window;
 
 class MeshRenderer;
 class Camera;
@@ -18,29 +19,26 @@ class Light;
 class Environment;
 
 struct RenderConfig {
-    bool headless = true;  // no window: nothing drawn, no display needed
-    int width = 1280;      // window size (or the pretend screen when headless)
-    int height = 720;
-    bool fullscreen = false;
-    bool vsync = true;
-    std::string title = "Hat Heist";
     std::string screenshotPath;      // PNG written of the frame below
     long long screenshotFrame = -1;  // frame number; -1: the last frame drawn
 };
 
+// Something drawn over the world in screen space (the canvas).
+class UiOverlay {
+public:
+    virtual ~UiOverlay() = default;
+    virtual void DrawUi(UiDrawList& list, int width, int height) const = 0;
+};
+
 class RenderSystem : public EngineSystem {
 public:
-    // Applies to engines created afterwards (set it before the Engine).
-    static void Configure(const RenderConfig& config);
-    static const RenderConfig& Configured();
-
-    RenderSystem();
+    // window: where to draw; null draws nowhere (headless).
+    RenderSystem(RenderConfig config, Window* window);
     ~RenderSystem() override;
-    void BeginFrame() override;
     void Render() override;
 
-    bool HasWindow() const { return m_Window.IsOpen(); }
-    Window& GetWindow() { return m_Window; }
+    bool HasWindow() const { return m_Window != nullptr; }
+    void AddOverlay(const UiOverlay* overlay) { m_Overlays.push_back(overlay); }
     RenderBackend& Backend() { return *m_Backend; }
     const RenderStats& Stats() const { return m_Backend->Stats(); }
     // The picture of the last frame drawn (false when headless).
@@ -63,9 +61,9 @@ public:
 
 private:
     RenderConfig m_Config;
-    Window m_Window;
+    Window* m_Window = nullptr;
     std::unique_ptr<RenderBackend> m_Backend;
-    std::unique_ptr<DeviceInput> m_Devices;
+    std::vector<const UiOverlay*> m_Overlays;
     RenderFrame m_Frame;
     std::vector<MeshRenderer*> m_Renderers;
     std::vector<Camera*> m_Cameras;

@@ -8,6 +8,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/PointerHandler.h"
 
@@ -16,9 +17,10 @@ class Component;
 class GameObject;
 class Graphic;
 
-class CanvasSystem : public EngineSystem {
+class CanvasSystem : public EngineSystem, public UiOverlay {
 public:
     void BeginFrame() override;
+    void DrawUi(UiDrawList& list, int width, int height) const override { Draw(list, width, height); }
 
     void Add(Canvas* c);
     void Remove(Canvas* c);

@@ -3,8 +3,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/ProceduralMesh.h"
 
-namespace {
-const bool kRegistered = [] {
+void InstallMeshShapes() {
     MeshCollider::SetMeshProvider(
         [](const std::string& name, std::vector<Vec3>& vertices, std::vector<uint32_t>& triangles) {
             auto mesh = ProceduralMesh::ByName(name);
@@ -14,6 +13,4 @@ const bool kRegistered = [] {
             triangles = mesh->indices;
             return true;
         });
-    return true;
-}();
-}  // namespace
+}

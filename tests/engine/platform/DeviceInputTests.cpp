@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
-#include "engine/render/DeviceInput.h"
-#include "engine/render/Screen.h"
+#include "engine/platform/DeviceInput.h"
+#include "engine/platform/Screen.h"
 #include "support/TestEngine.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/render/DeviceInput.h"
+#include "engine/platform/DeviceInput.h"
 
 #include <SDL2/SDL.h>
 
@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
-#include "engine/render/Screen.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
 
 namespace {
 constexpr float kDeadZone = 0.2f;

@@ -1,0 +1,41 @@
+#include "engine/runtime/StandardSystems.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/CanvasSystem.h"
+
+void InstallMeshShapes();
+
+SystemList StandardSystems(const StandardConfig& config) {
+    InstallMeshShapes();
+    PlatformConfig platform;
+    platform.headless = config.headless;
+    platform.width = config.width;
+    platform.height = config.height;
+    platform.fullscreen = config.fullscreen;
+    platform.vsync = config.vsync;
+    platform.title = config.title;
+    RenderConfig render;
+    render.screenshotPath = config.screenshotPath;
+    render.screenshotFrame = config.screenshotFrame;
+
+    SystemList list;
+    list.push_back(MakeSystemEntry<PlatformSystem>("PlatformSystem", platform));
+    list.push_back(MakeSystemEntry<InputSystem>("InputSystem"));
+    list.push_back(MakeSystemEntry<CanvasSystem>("CanvasSystem"));
+    list.push_back(MakeSystemEntry<PhysicsSystem>("PhysicsSystem"));
+    list.push_back(MakeSystemEntry<AudioSystem>("AudioSystem"));
+    list.push_back({"RenderSystem", [render] {
+                        Engine& engine = Engine::Get();
+                        auto* platformSystem = engine.GetSystem<PlatformSystem>();
+                        auto system = std::make_unique<RenderSystem>(
+                            render, platformSystem ? platformSystem->GetWindow() : nullptr);
+                        if (auto* canvas = engine.GetSystem<CanvasSystem>()) system->AddOverlay(canvas);
+                        return std::unique_ptr<EngineSystem>(std::move(system));
+                    }});
+    return list;
+}
