@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SettingsStore.h"
 #include "engine/core/Time.h"
 
 namespace {
@@ -38,6 +39,7 @@ Engine::Engine(EngineConfig config) : m_Config(std::move(config)) {
     Time::fixedDeltaTime = m_Config.fixedDeltaTime;
     Random::InitState(m_Config.seed);
     if (!m_Config.contentDir.empty()) Assets::SetContentDir(m_Config.contentDir);
+    m_Settings = std::make_unique<SettingsStore>();
     Settings::Open(m_Config.dataDir.empty() ? Settings::DefaultDataDir() : m_Config.dataDir);
 
     m_Persistent = std::make_unique<Scene>("DontDestroyOnLoad");

@@ -27,6 +27,7 @@
 class Component;
 class GameObject;
 class Scene;
+class SettingsStore;
 class Transform;
 
 struct EngineConfig {
@@ -54,6 +55,8 @@ public:
     // One frame of dt unscaled seconds.
     void Tick(float dt);
     const EngineConfig& Config() const { return m_Config; }
+    // This run's stored settings (game code goes through Settings).
+    SettingsStore& StoredSettings() const { return *m_Settings; }
     // Remainder of the physics accumulator as a share of the fixed step.
     float PhysicsAlpha() const;
     int PhysicsStepsThisFrame() const { return m_StepsThisFrame; }
@@ -133,6 +136,7 @@ private:
     Scene* BuildScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
 
     EngineConfig m_Config;
+    std::unique_ptr<SettingsStore> m_Settings;
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;
     std::vector<std::unique_ptr<Scene>> m_Scenes;
     std::unique_ptr<Scene> m_Persistent;
