@@ -15,6 +15,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SettingsStore.h"
+#include "engine/core/Time.h"
 
 namespace {
 Engine* g_Current = nullptr;
@@ -33,6 +35,8 @@ Engine::Engine(EngineConfig config) : m_Config(std::move(config)) {
     m_Assets = std::make_unique<AssetStore>(m_Config.contentDir.empty() ? Assets::DefaultContentDir()
                                                                         : m_Config.contentDir);
     Random::InitState(m_Config.seed);
+    if (!m_Config.contentDir.empty()) Assets::SetContentDir(m_Config.contentDir);
+    m_Settings = std::make_unique<SettingsStore>();
     Settings::Open(m_Config.dataDir.empty() ? Settings::DefaultDataDir() : m_Config.dataDir);
     m_Lifetime = std::make_unique<ObjectLifetime>(*this);
     m_Routines = std::make_unique<RoutineScheduler>();

@@ -32,6 +32,9 @@ float LevelToDb(float level) {
 
 MusicManager* MusicManager::GetInstance() { return GetInstanceOf(m_Instance); }
 
+// The store only ever holds what was stored as a 32-bit integer: a mistyped
+// value is dropped when the file is read, so it reads as absent (on), never
+// cut down to some other number.
 bool MusicManager::IsMusicEnabled() { return Settings::GetInt(kMusicKey, 1) == 1; }
 
 bool MusicManager::IsAudioEnabled() { return Settings::GetInt(kAudioKey, 1) == 1; }

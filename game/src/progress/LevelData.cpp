@@ -1,40 +1,95 @@
 #include "game/progress/LevelData.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <initializer_list>
+
 namespace {
-template <class T>
-void Read(const Json& obj, const char* key, T& out) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return;
-    try {
-        out = it->get<T>();
-    } catch (const nlohmann::json::exception&) {
-        // A mistyped member keeps its default rather than losing the record.
+// Booleans are booleans and integers are whole numbers that fit 32 bits:
+// true, 1.9 or 4294967299 would otherwise be cut down to a value the player
+// never had.
+bool IsInt32(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+    if (v.is_number_integer()) {
+        std::int64_t n = v.get<std::int64_t>();
+        return n >= INT_MIN && n <= INT_MAX;
     }
+    return false;
 }
-// Booleans and integers must not cross over: "true" never reads as 1.
-void ReadBool(const Json& obj, const char* key, bool& out) {
-    auto it = obj.find(key);
-    if (it != obj.end() && it->is_boolean()) out = it->get<bool>();
+
+std::string Shown(const Json& v) {
+    std::string s = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return s.size() > 40 ? s.substr(0, 40) + "..." : s;
 }
-void ReadInt(const Json& obj, const char* key, int& out) {
-    auto it = obj.find(key);
-    if (it != obj.end() && it->is_number_integer()) Read(obj, key, out);
-}
-// Replaces entries with the stored array's, read entry by entry; a stored
-// array shorter than the default keeps the default's remaining entries.
-template <class Entry, class ReadEntry>
-void ReadEntries(const Json& doc, const char* key, std::vector<Entry>& entries, ReadEntry read) {
-    auto it = doc.find(key);
-    if (it == doc.end() || !it->is_array()) return;
-    std::vector<Entry> stored;
-    for (const Json& e : *it) {
-        Entry entry;
-        if (e.is_object()) read(e, entry);
-        stored.push_back(std::move(entry));
+
+// Takes what is present and correctly typed into a record that starts as the
+// default; everything else keeps the default and is named in problems.
+struct RecordReader {
+    std::vector<std::string>& problems;
+
+    template <class T>
+    void Member(const Json& obj, const std::string& path, const char* key, T& out, bool (*ok)(const Json&),
+                const char* want) {
+        auto it = obj.find(key);
+        if (it == obj.end()) return;  // missing: the slot's default stays
+        if (ok(*it))
+            out = it->get<T>();
+        else
+            problems.push_back(path + key + " = " + Shown(*it) + " is not " + want);
     }
-    for (std::size_t i = stored.size(); i < entries.size(); ++i) stored.push_back(entries[i]);
-    entries = std::move(stored);
-}
+    void Bool(const Json& obj, const std::string& path, const char* key, bool& out) {
+        Member(
+            obj, path, key, out, [](const Json& v) { return v.is_boolean(); }, "a boolean");
+    }
+    void Int(const Json& obj, const std::string& path, const char* key, int& out) {
+        Member(obj, path, key, out, IsInt32, "a 32-bit integer");
+    }
+    void Text(const Json& obj, const std::string& path, const char* key, std::string& out) {
+        Member(
+            obj, path, key, out, [](const Json& v) { return v.is_string(); }, "a text");
+    }
+    // Members the record does not have would be lost at the next save.
+    void Unknown(const Json& obj, const std::string& path, std::initializer_list<const char*> known) {
+        for (auto& [key, value] : obj.items())
+            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
+                problems.push_back("unknown member " + path + key);
+    }
+    // The object under key, or null when it is missing or not an object.
+    const Json* Object(const Json& doc, const char* key) {
+        auto it = doc.find(key);
+        if (it == doc.end()) return nullptr;
+        if (it->is_object()) return &*it;
+        problems.push_back(std::string(key) + " = " + Shown(*it) + " is not an object");
+        return nullptr;
+    }
+    // Reads a stored array into the default entries slot by slot: an entry
+    // starts from its slot's default, a short array keeps the remaining
+    // defaults, and entries beyond the slots are left out.
+    template <class Entry, class ReadEntry>
+    void Entries(const Json& doc, const char* key, std::vector<Entry>& entries,
+                 std::initializer_list<const char*> known, ReadEntry read) {
+        auto it = doc.find(key);
+        if (it == doc.end()) return;
+        if (!it->is_array()) {
+            problems.push_back(std::string(key) + " = " + Shown(*it) + " is not an array");
+            return;
+        }
+        if (it->size() > entries.size())
+            problems.push_back(std::string(key) + " has " + std::to_string(it->size()) +
+                               " entries; only the first " + std::to_string(entries.size()) + " are kept");
+        for (std::size_t i = 0; i < entries.size() && i < it->size(); ++i) {
+            const Json& e = (*it)[i];
+            std::string path = std::string(key) + "[" + std::to_string(i) + "]";
+            if (!e.is_object()) {
+                problems.push_back(path + " = " + Shown(e) + " is not an object");
+                continue;
+            }
+            read(e, path + ".", entries[i]);
+            Unknown(e, path + ".", known);
+        }
+    }
+};
 }  // namespace
 
 LevelData LevelData::Default() {
@@ -72,11 +127,13 @@ std::string LevelData::ToJson() const {
     return root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-bool LevelData::FromJson(const std::string& text, LevelData& out, std::string& error) {
+bool LevelData::FromJson(const std::string& text, LevelData& out, std::string& error,
+                         std::vector<std::string>* repairs) {
     Json doc;
     try {
         doc = Json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax: a number too large for a double (1e400) fails as out_of_range.
         error = e.what();
         return false;
     }
@@ -84,23 +141,32 @@ bool LevelData::FromJson(const std::string& text, LevelData& out, std::string& e
         error = "the record is not a JSON object";
         return false;
     }
+    std::vector<std::string> problems;
+    RecordReader r{problems};
     LevelData d = Default();
-    ReadEntries(doc, "m_LevelData", d.m_LevelData, [](const Json& e, LevelDataEntity& l) {
-        ReadBool(e, "m_IsLocked", l.m_IsLocked);
-        ReadInt(e, "m_Score", l.m_Score);
-        ReadInt(e, "m_StarCount", l.m_StarCount);
-    });
-    ReadEntries(doc, "m_ItemData", d.m_ItemData, [](const Json& e, ItemDataEntity& item) {
-        if (auto n = e.find("m_ItemName"); n != e.end() && n->is_string()) item.m_ItemName = *n;
-        ReadBool(e, "m_IsLocked", item.m_IsLocked);
-        ReadBool(e, "m_IsEquiped", item.m_IsEquiped);
-    });
-    if (auto it = doc.find("m_CharacterData"); it != doc.end() && it->is_object()) {
-        ReadInt(*it, "m_HatID", d.m_CharacterData.m_HatID);
-        ReadInt(*it, "m_GlassesID", d.m_CharacterData.m_GlassesID);
+    r.Entries(doc, "m_LevelData", d.m_LevelData, {"m_IsLocked", "m_Score", "m_StarCount"},
+              [&](const Json& e, const std::string& path, LevelDataEntity& l) {
+                  r.Bool(e, path, "m_IsLocked", l.m_IsLocked);
+                  r.Int(e, path, "m_Score", l.m_Score);
+                  r.Int(e, path, "m_StarCount", l.m_StarCount);
+              });
+    r.Entries(doc, "m_ItemData", d.m_ItemData, {"m_ItemName", "m_IsLocked", "m_IsEquiped"},
+              [&](const Json& e, const std::string& path, ItemDataEntity& item) {
+                  r.Text(e, path, "m_ItemName", item.m_ItemName);
+                  r.Bool(e, path, "m_IsLocked", item.m_IsLocked);
+                  r.Bool(e, path, "m_IsEquiped", item.m_IsEquiped);
+              });
+    if (const Json* c = r.Object(doc, "m_CharacterData")) {
+        r.Int(*c, "m_CharacterData.", "m_HatID", d.m_CharacterData.m_HatID);
+        r.Int(*c, "m_CharacterData.", "m_GlassesID", d.m_CharacterData.m_GlassesID);
+        r.Unknown(*c, "m_CharacterData.", {"m_HatID", "m_GlassesID"});
     }
-    if (auto it = doc.find("m_CoinData"); it != doc.end() && it->is_object())
-        ReadInt(*it, "m_CollectedCoins", d.m_CoinData.m_CollectedCoins);
+    if (const Json* c = r.Object(doc, "m_CoinData")) {
+        r.Int(*c, "m_CoinData.", "m_CollectedCoins", d.m_CoinData.m_CollectedCoins);
+        r.Unknown(*c, "m_CoinData.", {"m_CollectedCoins"});
+    }
+    r.Unknown(doc, "", {"m_LevelData", "m_ItemData", "m_CharacterData", "m_CoinData"});
     out = std::move(d);
+    if (repairs) *repairs = std::move(problems);
     return true;
 }

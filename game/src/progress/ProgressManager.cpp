@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -10,6 +12,16 @@
 void ProgressManager::EnsureLoaded() {
     if (!m_IsLoaded) LoadData();
 }
+
+namespace {
+// The first few repairs are enough to find the rest in the kept text.
+std::string Summary(const std::vector<std::string>& repairs) {
+    std::string s;
+    for (std::size_t i = 0; i < repairs.size() && i < 3; ++i) s += (i ? "; " : "") + repairs[i];
+    if (repairs.size() > 3) s += "; and " + std::to_string(repairs.size() - 3) + " more";
+    return s;
+}
+}  // namespace
 
 void ProgressManager::LoadData() {
     m_IsLoaded = true;
@@ -20,21 +32,29 @@ void ProgressManager::LoadData() {
     }
     std::string text = Settings::GetString(kKey);
     std::string error;
-    if (!LevelData::FromJson(text, m_Data, error)) {
-        // An earlier, different unreadable record keeps its key: take the next free one.
-        std::string key = kBackupKey;
-        for (int n = 2; Settings::HasKey(key) && Settings::GetString(key) != text; ++n)
-            key = std::string(kBackupKey) + "-" + std::to_string(n);
-        Settings::SetString(key, text);
-        Log::Error(std::string("The saved progress could not be read (") + error + "); it was kept under \"" + key +
-                   "\" and the game starts from a new record");
+    std::vector<std::string> repairs;
+    const bool readable = LevelData::FromJson(text, m_Data, error, &repairs);
+    if (readable && repairs.empty()) return;
+    // The next save replaces the stored text, so anything not read as it was
+    // stored is kept first. An earlier, different text keeps its key: take the
+    // next free one.
+    std::string key = kBackupKey;
+    for (int n = 2; Settings::HasKey(key) && Settings::GetString(key) != text; ++n)
+        key = std::string(kBackupKey) + "-" + std::to_string(n);
+    Settings::SetString(key, text);
+    if (!readable) {
+        Log::Error(std::string("The saved progress could not be read (") + error + "); it was kept under \"" +
+                   key + "\" and the game starts from a new record");
         m_Data = LevelData::Default();
+        return;
     }
+    Log::Warning("The saved progress was read with repairs (" + Summary(repairs) +
+                 "); those parts keep their defaults, and the stored text was kept under \"" + key + "\"");
 }
 
-void ProgressManager::SaveData() {
+bool ProgressManager::SaveData() {
     EnsureLoaded();
-    Settings::SetString(kKey, m_Data.ToJson());
+    return Settings::SetString(kKey, m_Data.ToJson());
 }
 
 void ProgressManager::Unload() {
@@ -65,7 +85,8 @@ void ProgressManager::SetLevelScore(int i, int score, int starcount) {
     next->m_IsLocked = false;
     if (AnalyticsManager* analytics = AnalyticsManager::GetInstance()) {
         for (std::size_t j = 0; j < m_Data.m_LevelData.size(); ++j)
-            if (!m_Data.m_LevelData[j].m_IsLocked) analytics->SetUserProperty("MaxLevelReached", "Level" + std::to_string(j));
+            if (!m_Data.m_LevelData[j].m_IsLocked)
+                analytics->SetUserProperty("MaxLevelReached", "Level" + std::to_string(j));
     }
     SaveData();
 }
@@ -135,8 +156,10 @@ int ProgressManager::GetCoinCount() {
 int ProgressManager::GetCharacterItem(StoreCategory cat) {
     EnsureLoaded();
     switch (cat) {
-        case StoreCategory::Hat: return m_Data.m_CharacterData.m_HatID;
-        case StoreCategory::Glasses: return m_Data.m_CharacterData.m_GlassesID;
+        case StoreCategory::Hat:
+            return m_Data.m_CharacterData.m_HatID;
+        case StoreCategory::Glasses:
+            return m_Data.m_CharacterData.m_GlassesID;
     }
     return -1;
 }
@@ -144,8 +167,12 @@ int ProgressManager::GetCharacterItem(StoreCategory cat) {
 void ProgressManager::SetCharacterItem(StoreCategory cat, int ID) {
     EnsureLoaded();
     switch (cat) {
-        case StoreCategory::Hat: m_Data.m_CharacterData.m_HatID = ID; break;
-        case StoreCategory::Glasses: m_Data.m_CharacterData.m_GlassesID = ID; break;
+        case StoreCategory::Hat:
+            m_Data.m_CharacterData.m_HatID = ID;
+            break;
+        case StoreCategory::Glasses:
+            m_Data.m_CharacterData.m_GlassesID = ID;
+            break;
     }
     SaveData();
 }

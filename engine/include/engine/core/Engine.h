@@ -31,6 +31,7 @@
 class Component;
 class GameObject;
 class Scene;
+class SettingsStore;
 class Transform;
 class ObjectLifetime;
 class RoutineScheduler;
@@ -77,6 +78,8 @@ public:
     const EngineConfig& Config() const { return m_Config; }
     Clock& GetClock() { return m_Clock; }
     AssetStore& Content() { return *m_Assets; }
+    // This run's stored settings (game code goes through Settings).
+    SettingsStore& StoredSettings() const { return *m_Settings; }
     // Remainder of the physics accumulator as a share of the fixed step.
     float PhysicsAlpha() const;
     int PhysicsStepsThisFrame() const { return m_StepsThisFrame; }
@@ -146,6 +149,7 @@ private:
     EngineConfig m_Config;
     Clock m_Clock;
     std::unique_ptr<AssetStore> m_Assets;
+    std::unique_ptr<SettingsStore> m_Settings;
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;
     std::vector<std::unique_ptr<Scene>> m_Scenes;
     std::unique_ptr<Scene> m_Persistent;

@@ -1,8 +1,13 @@
 #pragma once
 // Stored settings: integers and texts by key, kept in settings.json in the
-// data folder. Every write reaches the disk atomically (temporary file,
-// flush, rename), so a crash never leaves a torn file. A file that cannot be
-// read is kept aside under another name and the game starts empty.
+// data folder. These calls reach the running engine's store (SettingsStore);
+// with no engine running (tools, some tests) they use a store of their own,
+// opened in the default folder on first use unless Open names another.
+// Every write reaches the disk atomically (temporary file, flush, rename), so
+// a crash never leaves a torn file; a write that fails is logged and the
+// value stays in memory for the next write. Values of the wrong type in the
+// file are dropped one by one, and a file that cannot be read at all is kept
+// aside under another name; either way the original is never lost.
 #include <string>
 
 class Settings {
@@ -15,11 +20,12 @@ public:
     static bool HasKey(const std::string& key);
     static int GetInt(const std::string& key, int defaultValue = 0);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
-    static void SetInt(const std::string& key, int value);
-    static void SetString(const std::string& key, const std::string& value);
-    static void DeleteKey(const std::string& key);
-    static void DeleteAll();
-    // Writes the file now (every Set already does).
+    // Each change is written at once: true only when it reached the disk.
+    static bool SetInt(const std::string& key, int value);
+    static bool SetString(const std::string& key, const std::string& value);
+    static bool DeleteKey(const std::string& key);
+    static bool DeleteAll();
+    // Writes the file now (every change already does).
     static bool Save();
 
     // The data folder a run uses when none is given: HATHEIST_DATA_DIR, else

@@ -41,8 +41,12 @@ struct LevelData {
     // First-run record: 12 level slots with 0 and 1 open, 89 locked items.
     static LevelData Default();
     std::string ToJson() const;
-    // Reads what parses: missing or mistyped members keep their defaults,
-    // extra members are ignored, short arrays are padded from the default
-    // record. False (and out untouched) when the text is not a JSON object.
-    static bool FromJson(const std::string& text, LevelData& out, std::string& error);
+    // Reads a stored record into the default one, member by member and slot
+    // by slot: what is missing keeps its slot's default, and so does what is
+    // mistyped (a boolean must be a boolean, an integer a whole number within
+    // 32 bits), which is named in repairs, as are unknown members and entries
+    // beyond the 12 level and 89 item slots (left out). False (error set, out
+    // untouched) when the text is not a JSON object or does not parse.
+    static bool FromJson(const std::string& text, LevelData& out, std::string& error,
+                         std::vector<std::string>* repairs = nullptr);
 };

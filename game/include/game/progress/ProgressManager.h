@@ -9,7 +9,7 @@ public:
     static inline LevelData m_Data;
     static inline bool m_IsLoaded = false;
     static constexpr const char* kKey = "LevelData";
-    // Where unreadable stored text is kept so it is never lost.
+    // Where stored text that could not be read as it was is kept, so it is never lost.
     static constexpr const char* kBackupKey = "LevelData.unreadable";
 
     static void SetLevelScore(int i, int score, int starcount);
@@ -24,7 +24,8 @@ public:
     static int GetCoinCount();
     static int GetCharacterItem(StoreCategory cat);
     static void SetCharacterItem(StoreCategory cat, int ID);
-    static void SaveData();
+    // True only when the record reached the disk.
+    static bool SaveData();
     static void LoadData();
 
     // Forgets the record in memory, as a new run of the game would (tests).
