@@ -37,6 +37,7 @@ class ObjectLifetime;
 class RoutineScheduler;
 class SceneLoader;
 class AssetStore;
+class RunLocalStore;
 
 struct EngineConfig {
     std::string contentDir;   // empty: the built-in content folder
@@ -80,6 +81,8 @@ public:
     AssetStore& Content() { return *m_Assets; }
     // This run's stored settings (game code goes through Settings).
     SettingsStore& StoredSettings() const { return *m_Settings; }
+    // This run's class-wide values (RunLocal).
+    RunLocalStore& RunLocals() { return *m_RunLocals; }
     // Remainder of the physics accumulator as a share of the fixed step.
     float PhysicsAlpha() const;
     int PhysicsStepsThisFrame() const { return m_StepsThisFrame; }
@@ -150,6 +153,7 @@ private:
     Clock m_Clock;
     std::unique_ptr<AssetStore> m_Assets;
     std::unique_ptr<SettingsStore> m_Settings;
+    std::unique_ptr<RunLocalStore> m_RunLocals;
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;
     std::vector<std::unique_ptr<Scene>> m_Scenes;
     std::unique_ptr<Scene> m_Persistent;
