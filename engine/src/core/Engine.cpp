@@ -134,6 +134,7 @@ void Engine::Tick(float dt) {
     RunList(m_FrameList, kHookFrame);
     // 4. Routines.
     m_Routines->Resume();
+    for (auto& s : m_Systems) s->AfterFrame();
     // 5. Late frame.
     RunList(m_LateList, kHookLateFrame);
     for (auto& s : m_Systems) s->LateFrame();

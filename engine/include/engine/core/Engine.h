@@ -6,7 +6,7 @@
 //      then the systems' FixedStep (forces, Bullet step, trigger and
 //      collision callbacks); then the systems' AfterPhysics (interpolation)
 //   3. OnStart for components not yet started, then OnFrame
-//   4. routines resume
+//   4. routines resume, then the systems' AfterFrame (animation)
 //   5. OnLateFrame, then the systems' LateFrame
 //   6. deferred destroys; then scene unloads and loads asked for earlier take
 //      effect (a load asked for in frame N runs its objects' first frame in
