@@ -97,6 +97,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) const {
                 MeshDraw{&r->mesh, &r->material, glm::scale(r->transform().LocalToWorld(), r->size)});
     }
     for (const UiOverlay* overlay : m_Overlays) overlay->DrawUi(frame.ui, width, height);
+    for (const WorldOverlay* overlay : m_WorldOverlays) overlay->DrawWorld(frame, width, height);
 }
 
 void RenderSystem::Render() {
