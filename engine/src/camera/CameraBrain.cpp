@@ -13,11 +13,16 @@ HH_COMPONENT(CameraBrain)
 float CameraBrain::Ease(CameraBlendStyle style, float t) {
     t = math::Clamp01(t);
     switch (style) {
-        case CameraBlendStyle::Cut: return 1.0f;
-        case CameraBlendStyle::Linear: return t;
-        case CameraBlendStyle::EaseIn: return t * t;
-        case CameraBlendStyle::EaseOut: return 1.0f - (1.0f - t) * (1.0f - t);
-        case CameraBlendStyle::EaseInOut: break;
+        case CameraBlendStyle::Cut:
+            return 1.0f;
+        case CameraBlendStyle::Linear:
+            return t;
+        case CameraBlendStyle::EaseIn:
+            return t * t;
+        case CameraBlendStyle::EaseOut:
+            return 1.0f - (1.0f - t) * (1.0f - t);
+        case CameraBlendStyle::EaseInOut:
+            break;
     }
     return t * t * (3.0f - 2.0f * t);
 }

@@ -173,6 +173,7 @@ void SmoothPath::OnFrame() {
     if (!Debug::Enabled()) return;
     Refresh();
     const Color track{0.35f, 0.9f, 1.0f, 1.0f};
-    for (std::size_t i = 0; i + 1 < m_Samples.size(); ++i) Debug::DrawLine(m_Samples[i], m_Samples[i + 1], track);
+    for (std::size_t i = 0; i + 1 < m_Samples.size(); ++i)
+        Debug::DrawLine(m_Samples[i], m_Samples[i + 1], track);
     for (const Vec3& w : m_Waypoints) Debug::DrawSphere(transform().TransformPoint(w), 0.2f, track);
 }

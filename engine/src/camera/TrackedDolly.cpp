@@ -20,7 +20,8 @@ Vec3 TrackedDolly::Place(const Transform* follow, float dt, bool snap) {
     SmoothPath* path = m_Path.Get();
     if (!path) return transform().position();
     if (autoDolly && follow) {
-        const float nearest = path->FindClosestPosition(follow->position(), m_PathPosition, snap ? 0.0f : searchRange);
+        const float nearest =
+            path->FindClosestPosition(follow->position(), m_PathPosition, snap ? 0.0f : searchRange);
         const float wanted = path->StandardizePosition(nearest + autoDollyOffset);
         if (snap || smoothing <= 0.0f) {
             m_PathPosition = wanted;
@@ -36,5 +37,15 @@ Vec3 TrackedDolly::Place(const Transform* follow, float dt, bool snap) {
     } else {
         m_PathPosition = path->StandardizePosition(m_PathPosition);
     }
-    return path->EvaluatePosition(m_PathPosition) + path->EvaluateOrientation(m_PathPosition) * m_PathOffset;
+    return path->EvaluatePosition(m_PathPosition) + OffsetFrame(*path, m_PathPosition) * m_PathOffset;
+}
+
+Quat TrackedDolly::OffsetFrame(const SmoothPath& path, float distance) {
+    // Level, turned only about the path's up: a track climbing a hill keeps
+    // the camera as high above it and as far back as on the flat.
+    const Vec3 up = path.transform().up();
+    const Vec3 along = path.EvaluateTangent(distance);
+    const Vec3 level = math::ProjectOnPlane(along, up);
+    if (math::SqrMagnitude(level) < 1e-6f) return path.EvaluateOrientation(distance);  // straight up or down
+    return math::LookRotation(level, up);
 }

@@ -142,8 +142,8 @@ Quat VirtualCamera::AimRotation(const Vec3& position, const Vec3& target, Vec2 s
     if (d == kVec3Zero) return kQuatIdentity;
     // The ray through the screen point, in the camera's own frame.
     const float tanHalf = std::tan(fov * 0.5f * kDeg2Rad);
-    const Vec3 r = math::Normalized(Vec3((2.0f * screen.x - 1.0f) * tanHalf * aspect,
-                                         (2.0f * screen.y - 1.0f) * tanHalf, 1.0f));
+    const Vec3 r = math::Normalized(
+        Vec3((2.0f * screen.x - 1.0f) * tanHalf * aspect, (2.0f * screen.y - 1.0f) * tanHalf, 1.0f));
     // Pitch first: tilting r about the camera's x axis by theta must give it
     // the target's height, r.y cos(theta) - r.z sin(theta) = d.y.
     const float reach = std::sqrt(r.y * r.y + r.z * r.z);
@@ -160,6 +160,6 @@ Vec3 VirtualCamera::ScreenPoint(const Vec3& position, const Quat& rotation, cons
     const Vec3 local = glm::inverse(rotation) * (world - position);
     if (!(local.z > 1e-6f)) return Vec3(0.5f, 0.5f, local.z);
     const float tanHalf = std::tan(fov * 0.5f * kDeg2Rad);
-    return Vec3(0.5f + 0.5f * local.x / (local.z * tanHalf * aspect), 0.5f + 0.5f * local.y / (local.z * tanHalf),
-                local.z);
+    return Vec3(0.5f + 0.5f * local.x / (local.z * tanHalf * aspect),
+                0.5f + 0.5f * local.y / (local.z * tanHalf), local.z);
 }

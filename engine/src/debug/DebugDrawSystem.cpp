@@ -25,7 +25,9 @@ float PixelSize(const CameraView& cam, float distance, int height) {
 }
 
 // How far in front of the camera a point lies.
-float Depth(const CameraView& cam, const Vec3& p) { return glm::dot(p - cam.position, cam.rotation * kForward); }
+float Depth(const CameraView& cam, const Vec3& p) {
+    return glm::dot(p - cam.position, cam.rotation * kForward);
+}
 
 constexpr float kLinePixels = 2.5f;
 constexpr float kSpherePixels = 5.0f;  // smallest drawn diameter

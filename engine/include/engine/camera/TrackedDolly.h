@@ -2,7 +2,8 @@
 // The body of a virtual camera that rides a SmoothPath (a dolly track). The
 // camera stands at m_PathPosition along the path (a distance), moved by
 // m_PathOffset in the path's frame there: x to the right of the way the path
-// runs, y up, z along it. With autoDolly the position is the point of the
+// runs, y up, z along it (level: the frame turns with the path's heading,
+// not with its climb). With autoDolly the position is the point of the
 // path nearest to the camera's follow target, plus autoDollyOffset, reached
 // with exponential smoothing (1/s; 0 snaps). Put it on the VirtualCamera's
 // object; the camera drives it.
@@ -24,4 +25,6 @@ public:
 
     // Where the camera stands this frame; moves m_PathPosition on when auto.
     Vec3 Place(const Transform* follow, float dt, bool snap);
+    // The frame m_PathOffset is given in, at a distance along the path.
+    static Quat OffsetFrame(const SmoothPath& path, float distance);
 };
