@@ -5,6 +5,7 @@
 // through the headless backend. Draw calls must not grow with the coin count.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -18,6 +19,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/StandardSystems.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 // Counts every operator new made on a thread that asked for counting (the
 // main thread while a measurement runs); other threads (audio, services) are
@@ -78,7 +82,8 @@ MeshRenderer* AddMesh(Engine& e, const char* mesh, Vec3 pos, Vec3 size, Color co
 class BenchWorld {
 public:
     BenchWorld(benchmark::State& state, bool gl) {
-        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         StandardConfig config;
         config.headless = !gl;
         config.width = 1280;
@@ -130,6 +135,8 @@ public:
         state.counters["draw_calls"] = s.drawCalls;
         state.counters["mesh_batches"] = s.meshBatches;
         state.counters["instances"] = s.instances;
+        state.counters["shadow_instances"] = s.shadowInstances;
+        state.counters["culled"] = s.culled;
     }
 
 private:
@@ -144,7 +151,7 @@ void Spin(const std::vector<Transform*>& coins, float angle) {
     for (Transform* t : coins) t->SetLocalRotation(q);
 }
 
-enum class Motion { Still, Spinning, BehindCamera };
+enum class Motion { Still, Spinning, Panning, BehindCamera };
 
 // Args: backend (0 headless, 1 OpenGL), coin count.
 void DrawCoins(benchmark::State& state, Motion motion) {
@@ -153,14 +160,18 @@ void DrawCoins(benchmark::State& state, Motion motion) {
     auto coins = world.AddCoins(static_cast<int>(state.range(1)));
     AddMesh(world.engine(), "Plane", Vec3(0), Vec3(80, 1, 80), Color(0.4f, 0.8f, 0.3f, 1));
     if (motion == Motion::BehindCamera) {
-        // Turned round and lifted: ground and coins are all behind the view.
-        world.camera().SetPosition(Vec3(0, 18, -40));
+        // Turned round and far off: ground and coins are behind the view and
+        // outside the sun's.
+        world.camera().SetPosition(Vec3(0, 18, -90));
         world.camera().SetRotation(math::Euler(-20, 180, 0));
     }
     world.engine().Tick(kDt);
     float angle = 0.0f;
     for (auto _ : state) {
         if (motion == Motion::Spinning) Spin(coins, angle += 3.0f);
+        // A camera following the player never stands still.
+        if (motion == Motion::Panning)
+            world.camera().SetPosition(Vec3(std::sin(angle += 0.05f) * 3.0f, 18, -30));
         world.engine().Tick(kDt);
     }
     world.Report(state);
@@ -168,6 +179,7 @@ void DrawCoins(benchmark::State& state, Motion motion) {
 
 void BM_DrawCoins(benchmark::State& state) { DrawCoins(state, Motion::Still); }
 void BM_DrawSpinningCoins(benchmark::State& state) { DrawCoins(state, Motion::Spinning); }
+void BM_DrawCoinsPanning(benchmark::State& state) { DrawCoins(state, Motion::Panning); }
 void BM_DrawCoinsBehindCamera(benchmark::State& state) { DrawCoins(state, Motion::BehindCamera); }
 
 void CoinArgs(benchmark::internal::Benchmark* b) {
@@ -177,6 +189,7 @@ void CoinArgs(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_DrawCoins)->Apply(CoinArgs);
 BENCHMARK(BM_DrawSpinningCoins)->Apply(CoinArgs);
+BENCHMARK(BM_DrawCoinsPanning)->Apply(CoinArgs);
 BENCHMARK(BM_DrawCoinsBehindCamera)->Apply(CoinArgs);
 
 // 1,000 coins and 50 characters (capsule body, cone hat, sphere nose).
@@ -204,14 +217,31 @@ void BM_DrawCoinsAndCharacters(benchmark::State& state) {
 BENCHMARK(BM_DrawCoinsAndCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Allocations in a steady frame of play: 1,000 spinning coins with their
-// own tints, one of them flashing. Counted over whole frames (every system)
-// and over the drawing alone (RenderSystem::Render called on its own).
+// own tints, one of them flashing, and with the second argument a HUD (a
+// panel, a filled bar and a counter). Counted over whole frames (every
+// system) and over the drawing alone (RenderSystem::Render called on its
+// own, which includes the canvas filling its draw list).
 void BM_SteadyFrameAllocations(benchmark::State& state) {
     BenchWorld world(state, state.range(0) == 1);
     if (!world.Ok()) return;
     auto coins = world.AddCoins(1000);
     AddMesh(world.engine(), "Plane", Vec3(0), Vec3(80, 1, 80), Color(0.4f, 0.8f, 0.3f, 1));
     auto* flashing = coins[10]->gameObject()->GetComponent<MeshRenderer>();
+    if (state.range(1)) {
+        GameObject* canvas = world.engine().CreateObject("Hud");
+        canvas->AddComponent<Canvas>();
+        GameObject* panel = world.engine().CreateObject("Panel", &canvas->transform);
+        panel->AddComponent<RectTransform>()->sizeDelta = Vec2(400, 120);
+        panel->AddComponent<Image>()->color = Color(0.1f, 0.2f, 0.9f, 1);
+        GameObject* bar = world.engine().CreateObject("Health", &canvas->transform);
+        bar->AddComponent<RectTransform>()->sizeDelta = Vec2(300, 40);
+        auto* fill = bar->AddComponent<Image>();
+        fill->fillMethod = FillMethod::Radial360;
+        fill->fillAmount = 0.6f;
+        GameObject* label = world.engine().CreateObject("Coins", &canvas->transform);
+        label->AddComponent<RectTransform>()->sizeDelta = Vec2(400, 120);
+        label->AddComponent<Text>()->text = "123";
+    }
     float angle = 0.0f;
     int frame = 0;
     auto step = [&] {
@@ -242,7 +272,14 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     state.counters["render_allocs_per_frame"] = static_cast<double>(renderAllocations) / frames;
     world.Report(state);
 }
-BENCHMARK(BM_SteadyFrameAllocations)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
+// Args: backend (0 headless, 1 OpenGL), HUD (0 none, 1 shown).
+BENCHMARK(BM_SteadyFrameAllocations)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();
