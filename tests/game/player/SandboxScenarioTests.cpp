@@ -53,8 +53,8 @@ TEST(Sandbox, RidesThePlatform) {
     float carried = r.Pos().x - startX;
     float moved = platform->transform.position().x - platformStartX;
     ASSERT_GT(moved, 2.0f);
-    EXPECT_NEAR(carried, moved, 0.5f);
-    EXPECT_GT(carrySpeed, 1.0f) << "the platform's speed was carried";
+    EXPECT_NEAR(carried, moved, 0.5f) << "the landing slides a little; the ride carries the rest";
+    EXPECT_NEAR(carrySpeed, 2.0f, 0.02f) << "the platform's own speed (2 units/s) was carried";
 }
 
 TEST(Sandbox, BouncesOnTheDummyUntilItHasNoHitPoints) {
