@@ -1,4 +1,8 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include "engine/core/Json.h"
 #include "PlayerTestSupport.h"
@@ -22,7 +26,6 @@ struct Rig {
     RectTransform* base = nullptr;
     Rig() {
         Screen::SetSize(1280, 720);
-        Input::SetScreenSize(1280, 720);
         LoadSandbox(te);
         te.Frames(1);
         stick = FindObjectOfType<JoystickArea>();
@@ -131,7 +134,7 @@ TEST(JoystickArea, DisablingHandsTheAxesBack) {
     r.stick->m_Distance = 80.0f;
     r.stick->SetEnabled(true);
     EXPECT_EQ(r.stick->m_HorizontalVirtualAxis, "Horizontal");
-    EXPECT_FLOAT_EQ(DeviceInput::StickDeflection(), 80.0f) << "a full key press pulls the stick all the way";
+    EXPECT_FLOAT_EQ(Input::StickDeflection(), 80.0f) << "a full key press pulls the stick all the way";
     r.stick->m_Distance = 100.0f;
 
     // Leaving the level with a finger on the stick must not leave the next
@@ -187,4 +190,110 @@ TEST(ControlRig, EnableButtonsSwitchesEveryChildImage) {
     rig->EnableButtons(true);
     r.Pointer(PointerEvent::Type::Down, Vec2(300, 300));
     EXPECT_TRUE(r.stick->m_IsPressed);
+}
+
+namespace {
+Vec2 JumpButtonCentre() {
+    return FindGameObject("Canvas/ControlRig/JumpButton")->GetComponent<RectTransform>()->GetRect().Center();
+}
+}  // namespace
+
+TEST(TwoFingers, ATapOfASecondFingerOnTheLeftHalfLeavesTheStickWithTheFirst) {
+    Rig r;
+    Vec2 centre(300, 300);
+    r.Pointer(PointerEvent::Type::Down, centre, 0);
+    r.Pointer(PointerEvent::Type::Drag, centre + Vec2(50, 0), 0);
+    ASSERT_NEAR(r.Axes().x, 50.0f, 1e-2f);
+    // Finger 1 taps elsewhere on the stick's half of the screen.
+    r.Pointer(PointerEvent::Type::Down, Vec2(700, 800), 1);
+    EXPECT_NEAR(r.Axes().x, 50.0f, 1e-2f) << "still steering";
+    EXPECT_NEAR(JoystickArea::CanvasPosition(*r.base).x, 300.0f, 1e-2f) << "the stick stays under finger 0";
+    r.Pointer(PointerEvent::Type::Drag, Vec2(720, 820), 1);
+    r.Pointer(PointerEvent::Type::Up, Vec2(720, 820), 1);
+    EXPECT_TRUE(r.stick->m_IsPressed);
+    EXPECT_NEAR(r.Axes().x, 50.0f, 1e-2f) << "finger 1 lifting does not release finger 0's stick";
+    // Finger 0's drags still steer.
+    r.Pointer(PointerEvent::Type::Drag, centre + Vec2(0, 80), 0);
+    EXPECT_NEAR(r.Axes().x, 0.0f, 1e-2f);
+    EXPECT_NEAR(r.Axes().y, 80.0f, 1e-2f);
+    r.Pointer(PointerEvent::Type::Up, centre + Vec2(0, 80), 0);
+    EXPECT_EQ(r.Axes(), Vec2(0.0f));
+    // The next finger, whichever, places the stick again.
+    r.Pointer(PointerEvent::Type::Down, Vec2(400, 400), 3);
+    r.Pointer(PointerEvent::Type::Drag, Vec2(430, 400), 3);
+    EXPECT_NEAR(r.Axes().x, 30.0f, 1e-2f);
+}
+
+TEST(TwoFingers, JumpWithOneFingerWhileTheOtherSteers) {
+    Rig r;
+    r.te.Frames(30);
+    EventLog log(PlayerMove::GetInstance());
+    r.Pointer(PointerEvent::Type::Down, Vec2(300, 300), 0);
+    r.Pointer(PointerEvent::Type::Drag, Vec2(300, 390), 0);
+    ASSERT_NEAR(r.Axes().y, 90.0f, 1e-2f);
+    r.Pointer(PointerEvent::Type::Down, JumpButtonCentre(), 1);
+    EXPECT_TRUE(Input::GetButton("Jump"));
+    EXPECT_EQ(log.Count("jump"), 1);
+    EXPECT_NEAR(r.Axes().y, 90.0f, 1e-2f) << "the jump leaves the stick alone";
+    r.Pointer(PointerEvent::Type::Drag, Vec2(390, 300), 0);
+    EXPECT_NEAR(r.Axes().x, 90.0f, 1e-2f) << "finger 0 steers on while finger 1 holds jump";
+    r.Pointer(PointerEvent::Type::Up, JumpButtonCentre(), 1);
+    EXPECT_FALSE(Input::GetButton("Jump"));
+    EXPECT_NEAR(r.Axes().x, 90.0f, 1e-2f);
+}
+
+TEST(TwoFingers, LiftingTheSteeringFingerLeavesJumpHeld) {
+    Rig r;
+    r.Pointer(PointerEvent::Type::Down, Vec2(300, 300), 0);
+    r.Pointer(PointerEvent::Type::Drag, Vec2(360, 300), 0);
+    r.Pointer(PointerEvent::Type::Down, JumpButtonCentre(), 1);
+    ASSERT_TRUE(Input::GetButton("Jump"));
+    r.Pointer(PointerEvent::Type::Up, Vec2(360, 300), 0);
+    EXPECT_EQ(r.Axes(), Vec2(0.0f));
+    EXPECT_FALSE(r.stick->m_IsPressed);
+    EXPECT_TRUE(Input::GetButton("Jump")) << "finger 1 still holds the button";
+    r.Pointer(PointerEvent::Type::Up, JumpButtonCentre(), 1);
+    EXPECT_FALSE(Input::GetButton("Jump"));
+}
+
+TEST(TwoFingers, TheJumpButtonIsHeldWhileAnyFingerOnItIs) {
+    Rig r;
+    Vec2 at = JumpButtonCentre();
+    r.Pointer(PointerEvent::Type::Down, at, 1);
+    r.Pointer(PointerEvent::Type::Down, at + Vec2(20, 0), 2);
+    EXPECT_FALSE(Input::GetButtonDown("Jump")) << "a second finger is not a second press";
+    r.Pointer(PointerEvent::Type::Up, at, 1);
+    EXPECT_TRUE(Input::GetButton("Jump")) << "finger 2 still on it";
+    r.Pointer(PointerEvent::Type::Up, at + Vec2(20, 0), 2);
+    EXPECT_FALSE(Input::GetButton("Jump"));
+    EXPECT_TRUE(Input::GetButtonUp("Jump"));
+}
+
+TEST(JoystickArea, ATouchDriverGivingNaNNeverReachesTheAxesOrThePlayer) {
+    Rig r;
+    r.te.Frames(30);
+    DeviceInput devices;
+    SDL_Event f{};
+    f.tfinger.touchId = 1;
+    f.tfinger.fingerId = 5;
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.x = 300.0f / 1920.0f;  // (300, 300) in reference units
+    f.tfinger.y = 1.0f - 300.0f / 1080.0f;
+    devices.Handle(f, nullptr);
+    r.te.Frames(1);
+    f.type = SDL_FINGERMOTION;
+    f.tfinger.y = 1.0f - 360.0f / 1080.0f;
+    devices.Handle(f, nullptr);
+    r.te.Frames(1);
+    ASSERT_NEAR(r.Axes().y, 60.0f, 0.5f);
+    f.tfinger.x = std::numeric_limits<float>::quiet_NaN();
+    devices.Handle(f, nullptr);
+    f.tfinger.x = std::numeric_limits<float>::infinity();
+    devices.Handle(f, nullptr);
+    r.te.Frames(30);
+    EXPECT_NEAR(r.Axes().x, 0.0f, 0.5f);
+    EXPECT_NEAR(r.Axes().y, 60.0f, 0.5f) << "the stick stays where the finger last really was";
+    Vec3 p = PlayerMove::GetInstance()->transform().position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_GT(p.z, 0.5f) << "and the player runs on";
 }
