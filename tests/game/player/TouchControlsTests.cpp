@@ -4,8 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/Json.h"
 #include "PlayerTestSupport.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceInput.h"
 #include "engine/platform/Screen.h"
@@ -190,6 +191,80 @@ TEST(ControlRig, EnableButtonsSwitchesEveryChildImage) {
     rig->EnableButtons(true);
     r.Pointer(PointerEvent::Type::Down, Vec2(300, 300));
     EXPECT_TRUE(r.stick->m_IsPressed);
+}
+
+namespace {
+std::vector<Graphic*> GraphicsBelow(Transform& t) {
+    std::vector<Graphic*> out;
+    for (Transform* child : t.children()) {
+        for (Graphic* g : child->gameObject()->GetComponents<Graphic>()) out.push_back(g);
+        auto deeper = GraphicsBelow(*child);
+        out.insert(out.end(), deeper.begin(), deeper.end());
+    }
+    return out;
+}
+}  // namespace
+
+TEST(ControlRig, SwitchedOffNothingOfTheControlsIsDrawn) {
+    Rig r;
+    ControlRig* rig = ControlRig::GetInstance();
+    std::vector<Graphic*> all = GraphicsBelow(rig->transform());
+    ASSERT_GE(all.size(), 5u) << "stick area, base, knob, jump area, face, icon";
+    Image* icon = FindGameObject("Canvas/ControlRig/JumpButton/Icon")->GetComponent<Image>();
+    Image* face = FindGameObject("Canvas/ControlRig/JumpButton/Face")->GetComponent<Image>();
+    face->SetEnabled(false);  // switched off by something else: the rig must not bring it back
+    rig->EnableButtons(false);
+    for (Graphic* g : all) EXPECT_FALSE(g->enabled()) << g->gameObject()->name;
+    rig->EnableButtons(false);
+    rig->EnableButtons(true);
+    for (Graphic* g : all) EXPECT_EQ(g->enabled(), g != face) << g->gameObject()->name;
+    EXPECT_FALSE(face->enabled());
+    EXPECT_TRUE(icon->enabled());
+}
+
+TEST(ControlRig, ControlsAreSizedForSmallHands) {
+    Rig r;
+    auto rect = [](const char* path) {
+        return FindGameObject(path)->GetComponent<RectTransform>()->GetRect();
+    };
+    UiRect hit = rect("Canvas/ControlRig/JumpButton");
+    UiRect face = rect("Canvas/ControlRig/JumpButton/Face");
+    UiRect icon = rect("Canvas/ControlRig/JumpButton/Icon");
+    // The face picture's outline spans 0.9 of it.
+    EXPECT_GE(face.Size().x * 0.9f, 280.0f) << "a button a small thumb finds";
+    EXPECT_GE(hit.Size().x, face.Size().x + 60.0f) << "the touch area reaches past the drawn button";
+    EXPECT_GE(hit.Size().y, face.Size().y + 60.0f);
+    EXPECT_TRUE(face.Contains(icon.min) && face.Contains(icon.max)) << "the icon sits on the face";
+    for (const char* path :
+         {"Canvas/ControlRig/JumpButton/Face", "Canvas/ControlRig/JumpButton/Icon",
+          "Canvas/ControlRig/JoystickArea/Background", "Canvas/ControlRig/JoystickArea/Knob"}) {
+        const std::string& sprite = FindGameObject(path)->GetComponent<Image>()->sprite;
+        EXPECT_TRUE(sprite.starts_with("textures/ui/") && Assets::Exists(sprite)) << path << ": " << sprite;
+    }
+    EXPECT_GE(r.base->GetRect().Size().x * 0.94f, 280.0f) << "the stick's base outline";
+    // Both controls fit the narrowest screen the game runs on (4:3), clear of each other.
+    Screen::SetSize(1600, 1200);
+    UiRect canvas = RectTransform::CanvasRect();
+    UiRect hit43 = rect("Canvas/ControlRig/JumpButton");
+    UiRect stickArea = rect("Canvas/ControlRig/JoystickArea");
+    EXPECT_GE(hit43.min.x, stickArea.max.x);
+    EXPECT_TRUE(canvas.Contains(hit43.min) && canvas.Contains(hit43.max));
+    Screen::SetSize(1280, 720);
+}
+
+TEST(VirtualButton, APressJustOffTheDrawnButtonStillJumps) {
+    Rig r;
+    UiRect face =
+        FindGameObject("Canvas/ControlRig/JumpButton/Face")->GetComponent<RectTransform>()->GetRect();
+    UiRect hit = FindGameObject("Canvas/ControlRig/JumpButton")->GetComponent<RectTransform>()->GetRect();
+    Vec2 justOff(face.min.x - 20.0f, face.Center().y);
+    ASSERT_TRUE(hit.Contains(justOff));
+    r.Pointer(PointerEvent::Type::Down, justOff, 1);
+    EXPECT_TRUE(Input::GetButton("Jump"));
+    r.Pointer(PointerEvent::Type::Up, justOff, 1);
+    Vec2 outside(hit.min.x - 20.0f, face.Center().y);
+    r.Pointer(PointerEvent::Type::Down, outside, 1);
+    EXPECT_FALSE(Input::GetButton("Jump"));
 }
 
 namespace {
