@@ -25,9 +25,15 @@ T Read(Fn&& fn, T none) {
 }
 }  // namespace
 
-void Input::SetAxis(const std::string& name, float value) { Write([&](InputState& s) { s.SetAxis(name, value); }); }
-void Input::SetButtonDown(const std::string& name) { Write([&](InputState& s) { s.SetButtonDown(name); }); }
-void Input::SetButtonUp(const std::string& name) { Write([&](InputState& s) { s.SetButtonUp(name); }); }
+void Input::SetAxis(const std::string& name, float value) {
+    Write([&](InputState& s) { s.SetAxis(name, value); });
+}
+void Input::SetButtonDown(const std::string& name) {
+    Write([&](InputState& s) { s.SetButtonDown(name); });
+}
+void Input::SetButtonUp(const std::string& name) {
+    Write([&](InputState& s) { s.SetButtonUp(name); });
+}
 
 void Input::SetDeviceAxis(const std::string& name, float value) {
     Write([&](InputState& s) { s.SetDeviceAxis(name, value); });
@@ -35,7 +41,9 @@ void Input::SetDeviceAxis(const std::string& name, float value) {
 void Input::SetDeviceButton(const std::string& name, bool down) {
     Write([&](InputState& s) { s.SetDeviceButton(name, down); });
 }
-void Input::PressDeviceButton(const std::string& name) { Write([&](InputState& s) { s.PressDeviceButton(name); }); }
+void Input::PressDeviceButton(const std::string& name) {
+    Write([&](InputState& s) { s.PressDeviceButton(name); });
+}
 
 float Input::GetVirtualAxis(const std::string& name) {
     return Read<float>([&](InputState& s) { return s.GetVirtualAxis(name); }, 0.0f);
@@ -60,8 +68,12 @@ bool Input::GetButtonUp(const std::string& name) {
     return Read<bool>([&](InputState& s) { return s.GetButtonUp(name); }, false);
 }
 
-void Input::KeyDown(const std::string& key) { Write([&](InputState& s) { s.KeyDown(key); }); }
-void Input::KeyUp(const std::string& key) { Write([&](InputState& s) { s.KeyUp(key); }); }
+void Input::KeyDown(const std::string& key) {
+    Write([&](InputState& s) { s.KeyDown(key); });
+}
+void Input::KeyUp(const std::string& key) {
+    Write([&](InputState& s) { s.KeyUp(key); });
+}
 bool Input::GetKey(const std::string& key) {
     return Read<bool>([&](InputState& s) { return s.GetKey(key); }, false);
 }
@@ -73,12 +85,15 @@ float Input::GetKeyboardAxis(const std::string& name) {
     const InputAxisBinding* axis = Map().FindAxis(name);
     if (!axis) return 0.0f;
     auto any = [](const std::vector<std::string>& keys) {
-        return std::any_of(keys.begin(), keys.end(), [](const std::string& k) { return GetKey(k); }) ? 1.0f : 0.0f;
+        return std::any_of(keys.begin(), keys.end(), [](const std::string& k) { return GetKey(k); }) ? 1.0f
+                                                                                                     : 0.0f;
     };
     return any(axis->positiveKeys) - any(axis->negativeKeys);
 }
 
-void Input::PushPointer(const PointerEvent& e) { Write([&](InputState& s) { s.PushPointer(e); }); }
+void Input::PushPointer(const PointerEvent& e) {
+    Write([&](InputState& s) { s.PushPointer(e); });
+}
 const std::vector<PointerEvent>& Input::PointerEvents() {
     static const std::vector<PointerEvent> none;
     InputState* s = Current();
@@ -91,7 +106,9 @@ Vec2 Input::PointerPosition(int id) {
     return Read<Vec2>([&](InputState& s) { return s.PointerPosition(id); }, Vec2(0.0f));
 }
 
-void Input::SetStickDeflection(float value) { Write([&](InputState& s) { s.SetStickDeflection(value); }); }
+void Input::SetStickDeflection(float value) {
+    Write([&](InputState& s) { s.SetStickDeflection(value); });
+}
 float Input::StickDeflection() {
     return Read<float>([](InputState& s) { return s.StickDeflection(); }, InputState().StickDeflection());
 }
@@ -102,7 +119,9 @@ const InputMap& Input::Map() {
     return InputMap::Defaults();
 }
 
-void Input::StartRecording() { Write([](InputState& s) { s.StartRecording(); }); }
+void Input::StartRecording() {
+    Write([](InputState& s) { s.StartRecording(); });
+}
 std::vector<std::string> Input::StopRecording() {
     return Read<std::vector<std::string>>([](InputState& s) { return s.StopRecording(); }, {});
 }

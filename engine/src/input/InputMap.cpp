@@ -14,7 +14,9 @@ struct MapError {
     std::string text;
 };
 
-[[noreturn]] void Fail(const std::string& path, const std::string& what) { throw MapError{path + " " + what}; }
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+    throw MapError{path + " " + what};
+}
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -64,7 +66,8 @@ InputButtonBinding ReadButton(const Json& j, const std::string& path, const std:
     InputButtonBinding b;
     b.name = name;
     if (j.contains("keys")) b.keys = KeyList(j["keys"], path + ".keys");
-    if (j.contains("gamepadButtons")) b.gamepadButtons = GamepadButtonList(j["gamepadButtons"], path + ".gamepadButtons");
+    if (j.contains("gamepadButtons"))
+        b.gamepadButtons = GamepadButtonList(j["gamepadButtons"], path + ".gamepadButtons");
     return b;
 }
 
@@ -84,10 +87,11 @@ InputMap Read(const Json& j) {
             if (a.contains("positive")) axis.positiveKeys = KeyList(a["positive"], path + ".positive");
             if (a.contains("negative")) axis.negativeKeys = KeyList(a["negative"], path + ".negative");
             if (a.contains("gamepadAxis"))
-                axis.gamepadAxis =
-                    GamepadName(a["gamepadAxis"], path + ".gamepadAxis", InputMap::GamepadAxisNames(), "axis");
+                axis.gamepadAxis = GamepadName(a["gamepadAxis"], path + ".gamepadAxis",
+                                               InputMap::GamepadAxisNames(), "axis");
             if (a.contains("gamepadInverted")) {
-                if (!a["gamepadInverted"].is_boolean()) Fail(path + ".gamepadInverted", "must be true or false");
+                if (!a["gamepadInverted"].is_boolean())
+                    Fail(path + ".gamepadInverted", "must be true or false");
                 axis.gamepadInverted = a["gamepadInverted"].get<bool>();
             }
             map.axes.push_back(std::move(axis));
@@ -105,11 +109,13 @@ InputMap Read(const Json& j) {
     map.back.name = "escape";
     if (j.contains("fullscreen")) {
         CheckMembers(j["fullscreen"], "fullscreen", {"keys"});
-        if (j["fullscreen"].contains("keys")) map.fullscreenKeys = KeyList(j["fullscreen"]["keys"], "fullscreen.keys");
+        if (j["fullscreen"].contains("keys"))
+            map.fullscreenKeys = KeyList(j["fullscreen"]["keys"], "fullscreen.keys");
     }
     if (j.contains("gamepadDeadZone")) {
         const Json& d = j["gamepadDeadZone"];
-        if (!d.is_number() || !std::isfinite(d.get<double>()) || d.get<double>() < 0.0 || d.get<double>() >= 1.0)
+        if (!d.is_number() || !std::isfinite(d.get<double>()) || d.get<double>() < 0.0 ||
+            d.get<double>() >= 1.0)
             Fail("gamepadDeadZone", "must be a number from 0 up to (not including) 1");
         map.gamepadDeadZone = d.get<float>();
     }
@@ -168,14 +174,32 @@ const InputButtonBinding* InputMap::FindButton(const std::string& name) const {
 }
 
 const std::vector<std::string>& InputMap::GamepadAxisNames() {
-    static const std::vector<std::string> names = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+    static const std::vector<std::string> names = {"leftx",  "lefty",       "rightx",
+                                                   "righty", "lefttrigger", "righttrigger"};
     return names;
 }
 
 const std::vector<std::string>& InputMap::GamepadButtonNames() {
-    static const std::vector<std::string> names = {
-        "a",         "b",          "x",           "y",          "back",    "guide",   "start",
-        "leftstick", "rightstick", "leftshoulder", "rightshoulder", "dpup",  "dpdown",  "dpleft",
-        "dpright",   "misc1",      "paddle1",     "paddle2",    "paddle3", "paddle4", "touchpad"};
+    static const std::vector<std::string> names = {"a",
+                                                   "b",
+                                                   "x",
+                                                   "y",
+                                                   "back",
+                                                   "guide",
+                                                   "start",
+                                                   "leftstick",
+                                                   "rightstick",
+                                                   "leftshoulder",
+                                                   "rightshoulder",
+                                                   "dpup",
+                                                   "dpdown",
+                                                   "dpleft",
+                                                   "dpright",
+                                                   "misc1",
+                                                   "paddle1",
+                                                   "paddle2",
+                                                   "paddle3",
+                                                   "paddle4",
+                                                   "touchpad"};
     return names;
 }

@@ -144,7 +144,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             if (l.args.size() == 4 &&
                 (!ParseWhole(l.args[3], e.id) || e.id < Input::kMinPointerId || e.id > Input::kMaxPointerId))
                 return fail("pointer id '" + l.args[3] + "' is not a whole number from " +
-                            std::to_string(Input::kMinPointerId) + " to " + std::to_string(Input::kMaxPointerId));
+                            std::to_string(Input::kMinPointerId) + " to " +
+                            std::to_string(Input::kMaxPointerId));
         } else {
             return fail("unknown action '" + a + "'");
         }

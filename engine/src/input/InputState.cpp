@@ -48,7 +48,9 @@ void InputState::SetDeviceAxis(const std::string& name, float value) {
 void InputState::SetDeviceButton(const std::string& name, bool down) {
     m_Queue.push_back({Queued::DeviceButton, name, down ? 1.0f : 0.0f, {}});
 }
-void InputState::PressDeviceButton(const std::string& name) { m_Queue.push_back({Queued::DevicePress, name, 1.0f, {}}); }
+void InputState::PressDeviceButton(const std::string& name) {
+    m_Queue.push_back({Queued::DevicePress, name, 1.0f, {}});
+}
 void InputState::KeyDown(const std::string& key) { m_Queue.push_back({Queued::KeyDown, key, 1.0f, {}}); }
 void InputState::KeyUp(const std::string& key) { m_Queue.push_back({Queued::KeyUp, key, 0.0f, {}}); }
 void InputState::PushPointer(const PointerEvent& e) { m_Queue.push_back({Queued::Pointer, {}, 0.0f, e}); }
@@ -154,7 +156,7 @@ void InputState::Deliver(const QueuedInput& q) {
                 if (held == m_PointersHeld.end()) break;
                 e.position = held->second;
             }
-            const char* t = e.type == PointerEvent::Type::Down ? "down"
+            const char* t = e.type == PointerEvent::Type::Down   ? "down"
                             : e.type == PointerEvent::Type::Drag ? "drag"
                                                                  : "up";
             Record(std::string("pointer ") + t + " " + Num(e.position.x) + " " + Num(e.position.y) +

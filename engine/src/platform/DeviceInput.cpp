@@ -64,7 +64,8 @@ int DeviceInput::FingerId(SDL_FingerID finger, bool create) {
     if (!create) return kNoFinger;
     // Smallest id not in use, so ids stay small and are reused like a phone's.
     for (int id = 0; id <= Input::kMaxPointerId; ++id) {
-        bool used = std::any_of(m_Fingers.begin(), m_Fingers.end(), [&](const auto& f) { return f.second == id; });
+        bool used =
+            std::any_of(m_Fingers.begin(), m_Fingers.end(), [&](const auto& f) { return f.second == id; });
         if (!used) {
             m_Fingers[finger] = id;
             return id;
@@ -107,7 +108,7 @@ void DeviceInput::HandleFinger(const SDL_Event& e) {
     Vec2 p = finite ? Vec2(e.tfinger.x * Screen::width, e.tfinger.y * Screen::height)
                     : m_FingerPositions[e.tfinger.fingerId];
     m_FingerPositions[e.tfinger.fingerId] = p;
-    PointerEvent::Type type = isDown ? PointerEvent::Type::Down
+    PointerEvent::Type type = isDown                   ? PointerEvent::Type::Down
                               : e.type == SDL_FINGERUP ? PointerEvent::Type::Up
                                                        : PointerEvent::Type::Drag;
     Input::PushPointer({type, id, p});
@@ -173,7 +174,8 @@ void DeviceInput::Handle(const SDL_Event& e, Window* window) {
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
-            const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
+            const char* name =
+                SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
             if (!name) break;
             float v = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
             if (std::fabs(v) < Input::Map().gamepadDeadZone) v = 0.0f;
@@ -231,10 +233,12 @@ void DeviceInput::UpdateAxes() {
         return a.gamepadInverted ? -v : v;
     };
     // A stick that is pushed wins over the keys.
-    bool padPushed = std::any_of(map.axes.begin(), map.axes.end(), [&](const auto& a) { return pad(a) != 0.0f; });
+    bool padPushed =
+        std::any_of(map.axes.begin(), map.axes.end(), [&](const auto& a) { return pad(a) != 0.0f; });
     const float full = Input::StickDeflection();
     for (const InputAxisBinding& a : map.axes) {
-        float keys = (AnyHeld(a.positiveKeys, m_HeldKeys) ? 1.0f : 0.0f) - (AnyHeld(a.negativeKeys, m_HeldKeys) ? 1.0f : 0.0f);
+        float keys = (AnyHeld(a.positiveKeys, m_HeldKeys) ? 1.0f : 0.0f) -
+                     (AnyHeld(a.negativeKeys, m_HeldKeys) ? 1.0f : 0.0f);
         Input::SetDeviceAxis(a.name, (padPushed ? pad(a) : keys) * full);
     }
 }

@@ -188,10 +188,10 @@ TEST(InputBetweenFrames, VirtualPressBetweenFramesCountsForTheNextFrame) {
 
 TEST(InputScripts, NonFiniteNumbersAreRefusedWithTheirLine) {
     const char* bad[] = {
-        "2 axis Horizontal NaN\n",       "2 axis Horizontal nan\n",      "2 axis Horizontal inf\n",
-        "2 axis Horizontal -inf\n",      "2 axis Horizontal infinity\n", "2 axis Horizontal 1e999\n",
-        "2 axis Horizontal -1e999\n",    "2 axis Horizontal 1e39\n",     "2 pointer down nan 600\n",
-        "2 pointer drag 100 NaN 1\n",    "2 pointer up inf 600\n",       "2 pointer down 100 -1e999\n",
+        "2 axis Horizontal NaN\n",    "2 axis Horizontal nan\n",      "2 axis Horizontal inf\n",
+        "2 axis Horizontal -inf\n",   "2 axis Horizontal infinity\n", "2 axis Horizontal 1e999\n",
+        "2 axis Horizontal -1e999\n", "2 axis Horizontal 1e39\n",     "2 pointer down nan 600\n",
+        "2 pointer drag 100 NaN 1\n", "2 pointer up inf 600\n",       "2 pointer down 100 -1e999\n",
     };
     for (const char* line : bad) {
         std::string text = std::string("1 axis Vertical 1\n") + line;
@@ -202,9 +202,10 @@ TEST(InputScripts, NonFiniteNumbersAreRefusedWithTheirLine) {
     }
     // Ordinary numbers still read, a leading plus sign and tiny values too.
     std::string error;
-    auto ok = InputScript::Parse("1 axis Horizontal +1\n2 axis Horizontal -0.25\n3 axis Vertical 1e-3\n"
-                                 "4 pointer down 12.5 -3 2\n",
-                                 error);
+    auto ok = InputScript::Parse(
+        "1 axis Horizontal +1\n2 axis Horizontal -0.25\n3 axis Vertical 1e-3\n"
+        "4 pointer down 12.5 -3 2\n",
+        error);
     ASSERT_TRUE(ok) << error;
     EXPECT_FLOAT_EQ(ok->Lines()[0].value, 1.0f);
     EXPECT_FLOAT_EQ(ok->Lines()[1].value, -0.25f);
@@ -234,8 +235,12 @@ TEST(InputScripts, NamesWithBlanksHashesAndPercentsAreEscaped) {
         const char* name;
         const char* word;
     };
-    const Case cases[] = {{"left shift", "left%20shift"}, {"keypad 1", "keypad%201"}, {"#", "%23"},
-                          {"%", "%25"},                    {"a\tb", "a%09b"},          {"escape", "escape"},
+    const Case cases[] = {{"left shift", "left%20shift"},
+                          {"keypad 1", "keypad%201"},
+                          {"#", "%23"},
+                          {"%", "%25"},
+                          {"a\tb", "a%09b"},
+                          {"escape", "escape"},
                           {"keypad #", "keypad%20%23"}};
     for (const Case& c : cases) {
         EXPECT_EQ(InputScript::EncodeName(c.name), c.word);
@@ -248,7 +253,8 @@ TEST(InputScripts, NamesWithBlanksHashesAndPercentsAreEscaped) {
     EXPECT_EQ(InputScript::DecodeName("%2f"), std::optional<std::string>("/")) << "either case of hex digit";
     for (const char* broken : {"%", "a%", "%2", "%zz", "left%2"}) {
         std::string error;
-        EXPECT_FALSE(InputScript::Parse(std::string("1 key escape\n2 key ") + broken + "\n", error)) << broken;
+        EXPECT_FALSE(InputScript::Parse(std::string("1 key escape\n2 key ") + broken + "\n", error))
+            << broken;
         EXPECT_TRUE(error.starts_with("line 2:")) << broken << " gave: " << error;
     }
 }

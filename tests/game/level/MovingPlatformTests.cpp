@@ -35,7 +35,8 @@ TEST(MovingPlatform, DisplacementOverTheFrameTimeItTookTimesMultiplier) {
     // lasted 1/60 s, whatever step length the caller reads it in.
     struct Case {
         float frameTime, multiplier, expected;
-    } cases[] = {{0.02f, 1.0f, 5.0f}, {0.02f, 2.5f, 12.5f}, {1.0f / 60.0f, 1.0f, 6.0f}, {1.0f / 30.0f, 1.0f, 3.0f}};
+    } cases[] = {
+        {0.02f, 1.0f, 5.0f}, {0.02f, 2.5f, 12.5f}, {1.0f / 60.0f, 1.0f, 6.0f}, {1.0f / 30.0f, 1.0f, 3.0f}};
     for (const Case& c : cases) {
         TestEngine te;
         MovingPlatform* probe = LoadProbe(te, c.multiplier);

@@ -89,6 +89,7 @@ TEST(PlatformCarry, StandingChildRidesAtThePlatformsSpeedAndStaysOn) {
         }
         EXPECT_LT(worstOffset, 0.5f) << fps << " frames a second";
         EXPECT_TRUE(r.player->grounded) << fps;
-        EXPECT_NEAR(r.player->transform().position().y, 2.0f, 0.05f) << "still on the platform's top, " << fps;
+        EXPECT_NEAR(r.player->transform().position().y, 2.0f, 0.05f)
+            << "still on the platform's top, " << fps;
     }
 }

@@ -26,8 +26,8 @@
 struct PointerEvent {
     enum class Type { Down, Drag, Up };
     Type type;
-    int id;        // finger or mouse button; every finger is its own pointer
-    Vec2 position; // pixels, origin at the top-left of the window
+    int id;         // finger or mouse button; every finger is its own pointer
+    Vec2 position;  // pixels, origin at the top-left of the window
 };
 
 struct InputMap;

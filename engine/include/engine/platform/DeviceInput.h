@@ -40,14 +40,14 @@ private:
     int FingerId(SDL_FingerID finger, bool create);
     void ClearPads();
 
-    std::set<std::string> m_HeldKeys;         // by name, the back keys included
-    std::set<std::string> m_HeldPadButtons;   // SDL's names ("a", "back")
-    std::map<std::string, float> m_PadAxes;   // SDL's names ("leftx"), dead zone applied
+    std::set<std::string> m_HeldKeys;           // by name, the back keys included
+    std::set<std::string> m_HeldPadButtons;     // SDL's names ("a", "back")
+    std::map<std::string, float> m_PadAxes;     // SDL's names ("leftx"), dead zone applied
     std::map<std::string, bool> m_ButtonsSent;  // what the device layer was last told
     bool m_BackSent = false;
     std::map<SDL_FingerID, int> m_Fingers;
     std::map<SDL_FingerID, Vec2> m_FingerPositions;  // last real position, pixels
-    std::map<int, void*> m_Pads;  // instance id -> SDL_GameController
+    std::map<int, void*> m_Pads;                     // instance id -> SDL_GameController
     bool m_Quit = false;
     bool m_OwnsPads = false;
 };

@@ -55,7 +55,9 @@ public:
 private:
     void Release();
     void SetAxes(float h, float v);
-    bool IsPressingPointer(const PointerEventData& e) const { return m_IsPressed && e.pointerId == m_PointerId; }
+    bool IsPressingPointer(const PointerEventData& e) const {
+        return m_IsPressed && e.pointerId == m_PointerId;
+    }
 
     int m_PointerId = 0;
 };
