@@ -110,7 +110,7 @@ void Input::SetStickDeflection(float value) {
     Write([&](InputState& s) { s.SetStickDeflection(value); });
 }
 float Input::StickDeflection() {
-    return Read<float>([](InputState& s) { return s.StickDeflection(); }, InputState().StickDeflection());
+    return Read<float>([](InputState& s) { return s.StickDeflection(); }, InputState::kDefaultStickDeflection);
 }
 
 const InputMap& Input::Map() {

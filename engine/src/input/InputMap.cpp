@@ -15,7 +15,7 @@ struct MapError {
 };
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what) {
-    throw MapError{path + " " + what};
+    throw MapError{(path.empty() ? std::string("the map") : path) + " " + what};
 }
 
 std::string Lower(std::string s) {

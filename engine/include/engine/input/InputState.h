@@ -37,6 +37,7 @@ public:
     bool PointerHeld(int id) const { return m_PointersHeld.count(id) > 0; }
     Vec2 PointerPosition(int id) const;
 
+    static constexpr float kDefaultStickDeflection = 100.0f;
     void SetStickDeflection(float value);
     float StickDeflection() const { return m_Deflection; }
 
@@ -79,7 +80,7 @@ private:
     std::vector<QueuedInput> m_Queue;
     std::vector<PointerEvent> m_Pointers;
     std::unordered_map<int, Vec2> m_PointersHeld;
-    float m_Deflection = 100.0f;
+    float m_Deflection = kDefaultStickDeflection;
     bool m_Recording = false;
     std::vector<std::string> m_Record;
 };
