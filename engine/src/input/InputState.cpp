@@ -101,19 +101,23 @@ void InputState::BeginFrame(long long frame) {
             b.releaseNextFrame = false;
             b.deviceHeld = false;
             MaybeRelease(b);
-            Record("release " + InputScript::EncodeName(name));
+            if (m_Recording) Record("release " + InputScript::EncodeName(name));
         }
-    auto queue = std::move(m_Queue);
-    m_Queue.clear();
-    for (const QueuedInput& q : queue) Deliver(q);
+    // Swapped, not moved: both lists keep their room, so a steady frame of
+    // input allocates nothing.
+    m_Delivering.clear();
+    std::swap(m_Queue, m_Delivering);
+    for (const QueuedInput& q : m_Delivering) Deliver(q);
 }
 
 void InputState::Deliver(const QueuedInput& q) {
-    const std::string name = InputScript::EncodeName(q.name);
+    // Lines for the recording are only made while recording.
+    const bool rec = m_Recording;
+    auto name = [&q] { return InputScript::EncodeName(q.name); };
     switch (q.kind) {
         case Queued::DeviceAxis: {
             float& axis = m_DeviceAxes[q.name];
-            if (axis != q.value) Record("axis " + name + " " + Num(q.value));
+            if (rec && axis != q.value) Record("axis " + name() + " " + Num(q.value));
             axis = q.value;
             break;
         }
@@ -121,7 +125,7 @@ void InputState::Deliver(const QueuedInput& q) {
             auto& b = m_Buttons[q.name];
             bool down = q.value != 0.0f;
             if (down == b.deviceHeld) break;
-            Record((down ? "hold " : "release ") + name);
+            if (rec) Record((down ? "hold " : "release ") + name());
             if (down) Press(b);
             b.deviceHeld = down;
             if (!down) MaybeRelease(b);
@@ -129,7 +133,7 @@ void InputState::Deliver(const QueuedInput& q) {
         }
         case Queued::DevicePress: {
             auto& b = m_Buttons[q.name];
-            Record("press " + name);
+            if (rec) Record("press " + name());
             Press(b);
             b.deviceHeld = true;
             b.releaseNextFrame = true;
@@ -137,13 +141,13 @@ void InputState::Deliver(const QueuedInput& q) {
         }
         case Queued::KeyDown:
             if (!m_KeysHeld.count(q.name)) {
-                Record("key " + name);
+                if (rec) Record("key " + name());
                 m_KeyDownFrame[q.name] = m_Frame;
             }
             m_KeysHeld.insert(q.name);
             break;
         case Queued::KeyUp:
-            if (m_KeysHeld.erase(q.name)) Record("keyup " + name);
+            if (m_KeysHeld.erase(q.name) && rec) Record("keyup " + name());
             break;
         case Queued::Pointer: {
             PointerEvent e = q.pointer;
@@ -159,8 +163,9 @@ void InputState::Deliver(const QueuedInput& q) {
             const char* t = e.type == PointerEvent::Type::Down   ? "down"
                             : e.type == PointerEvent::Type::Drag ? "drag"
                                                                  : "up";
-            Record(std::string("pointer ") + t + " " + Num(e.position.x) + " " + Num(e.position.y) +
-                   (e.id != 0 ? " " + std::to_string(e.id) : ""));
+            if (rec)
+                Record(std::string("pointer ") + t + " " + Num(e.position.x) + " " + Num(e.position.y) +
+                       (e.id != 0 ? " " + std::to_string(e.id) : ""));
             if (e.type == PointerEvent::Type::Up)
                 m_PointersHeld.erase(e.id);
             else

@@ -77,7 +77,7 @@ private:
     std::unordered_map<std::string, ButtonState> m_Buttons;
     std::set<std::string> m_KeysHeld;
     std::unordered_map<std::string, long long> m_KeyDownFrame;
-    std::vector<QueuedInput> m_Queue;
+    std::vector<QueuedInput> m_Queue, m_Delivering;
     std::vector<PointerEvent> m_Pointers;
     std::unordered_map<int, Vec2> m_PointersHeld;
     float m_Deflection = kDefaultStickDeflection;
