@@ -9,13 +9,18 @@
 namespace {
 const std::string kBoxMesh = "Box";
 const std::string kSphereMesh = "Sphere";
+const std::string kNoTexture;
 
-Material Flat(const Color& color) {
-    Material m;
-    m.color = Color(color.x, color.y, color.z, 1.0f);  // see-through would sort behind the world
-    m.castShadows = false;
-    m.unlit = true;
-    return m;
+Color Opaque(const Color& c) {
+    return Color(c.x, c.y, c.z, 1.0f);
+}  // see-through would sort behind the world
+
+InstanceData Instance(const Mat4& model, const Color& color) {
+    InstanceData d;
+    d.model = model;
+    d.normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    d.color = color;
+    return d;
 }
 
 // World size of one pixel at a distance in front of the camera.
@@ -46,11 +51,11 @@ void DebugDrawSystem::BeginFrame() {
 }
 
 void DebugDrawSystem::AddLine(const Vec3& from, const Vec3& to, const Color& color) {
-    m_Lines.push_back({from, to, Flat(color)});
+    m_Lines.push_back({from, to, Opaque(color)});
 }
 
 void DebugDrawSystem::AddSphere(const Vec3& center, float radius, const Color& color) {
-    m_Spheres.push_back({center, std::fabs(radius), Flat(color)});
+    m_Spheres.push_back({center, std::fabs(radius), Opaque(color)});
 }
 
 void DebugDrawSystem::AddLabel(const Vec3& position, const std::string& text, const Color& color) {
@@ -60,6 +65,8 @@ void DebugDrawSystem::AddLabel(const Vec3& position, const std::string& text, co
 void DebugDrawSystem::DrawWorld(RenderFrame& frame, int width, int height) const {
     if (!frame.hasCamera) return;
     const CameraView& cam = frame.camera;
+    m_BoxInstances.clear();
+    m_SphereInstances.clear();
     // A line is a row of thin boxes, each as thick as a few pixels where it
     // lies, so it reads the same near the camera and far from it.
     for (const Line& line : m_Lines) {
@@ -70,25 +77,46 @@ void DebugDrawSystem::DrawWorld(RenderFrame& frame, int width, int height) const
         float start = 0.0f;
         for (int piece = 0; piece < kMaxPiecesPerLine && start < length; ++piece) {
             const Vec3 at = line.from + d * (start / length);
-            const float depth = Depth(cam, at);
             // Pieces grow with their distance; the last one takes what is left.
-            float step = std::max(0.25f, std::fabs(depth) * 0.5f);
+            float step = std::max(0.25f, std::fabs(Depth(cam, at)) * 0.5f);
             if (piece == kMaxPiecesPerLine - 1) step = length - start;
             const float end = std::min(length, start + step);
             const Vec3 mid = line.from + d * ((start + end) * 0.5f / length);
             const float thick = kLinePixels * PixelSize(cam, std::fabs(Depth(cam, mid)), height);
-            Mat4 model = glm::translate(Mat4(1.0f), mid) * glm::mat4_cast(along) *
-                         glm::scale(Mat4(1.0f), Vec3(thick, thick, end - start + thick));
-            frame.meshes.push_back(MeshDraw{&kBoxMesh, &line.material, model});
+            const Mat4 model = glm::translate(Mat4(1.0f), mid) * glm::mat4_cast(along) *
+                               glm::scale(Mat4(1.0f), Vec3(thick, thick, end - start + thick));
+            m_BoxInstances.push_back(Instance(model, line.color));
             start = end;
         }
     }
     for (const Sphere& s : m_Spheres) {
         const float smallest = kSpherePixels * PixelSize(cam, std::fabs(Depth(cam, s.center)), height);
         const float diameter = std::max(2.0f * s.radius, smallest);
-        Mat4 model = glm::translate(Mat4(1.0f), s.center) * glm::scale(Mat4(1.0f), Vec3(diameter));
-        frame.meshes.push_back(MeshDraw{&kSphereMesh, &s.material, model});
+        const Mat4 model = glm::translate(Mat4(1.0f), s.center) * glm::scale(Mat4(1.0f), Vec3(diameter));
+        m_SphereInstances.push_back(Instance(model, s.color));
     }
+    // Batch ids name the backend's instance buffers. The world's batches are
+    // numbered from 0 and every one with instances is in the frame, so ids
+    // past the largest there are free this frame; a world batch that takes
+    // such an id later starts with all its instances new, so it writes its
+    // buffer whole. Ours are marked wholly changed every frame for the same
+    // reason.
+    uint32_t next = 0;
+    for (const BatchDraw& b : frame.batches) next = std::max(next, b.id + 1);
+    for (const auto* list : {&m_BoxInstances, &m_SphereInstances}) {
+        if (list->empty()) continue;
+        BatchDraw d;
+        d.id = next++;
+        d.mesh = list == &m_BoxInstances ? &kBoxMesh : &kSphereMesh;
+        d.texture = &kNoTexture;
+        d.unlit = true;
+        d.instances = list->data();
+        d.count = static_cast<uint32_t>(list->size());
+        d.dirtyBegin = 0;
+        d.dirtyEnd = d.count;
+        frame.batches.push_back(d);
+    }
+
     if (m_Labels.empty()) return;
     Font* font = Font::Get();
     if (!font || width <= 0 || height <= 0) return;

@@ -1,27 +1,28 @@
 #pragma once
 // Keeps the debug drawing of one frame and hands it to the renderer: lines
-// as thin unlit boxes and spheres as unlit balls among the frame's meshes,
-// labels as text over the picture. Present only in runs with --gizmos (the
-// runtime leaves it out otherwise). What is drawn during a frame shows in
-// that frame's picture and is dropped when the next frame begins.
+// as rows of thin unlit boxes and spheres as unlit balls, added to the
+// frame's batches after the world's, and labels as text over the picture.
+// Present only in runs with --gizmos (the runtime leaves it out otherwise).
+// What is drawn during a frame shows in that frame's picture and is dropped
+// when the next frame begins.
 #include <string>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Math.h"
-#include "engine/render/Material.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSystem.h"
 
 class DebugDrawSystem : public EngineSystem, public WorldOverlay {
 public:
     struct Line {
         Vec3 from, to;
-        Material material;
+        Color color;
     };
     struct Sphere {
         Vec3 center;
         float radius;
-        Material material;
+        Color color;
     };
     struct Label {
         Vec3 position;
@@ -47,4 +48,7 @@ private:
     std::vector<Line> m_Lines;
     std::vector<Sphere> m_Spheres;
     std::vector<Label> m_Labels;
+    // The instances handed to the frame; they must outlive its drawing.
+    mutable std::vector<InstanceData> m_BoxInstances;
+    mutable std::vector<InstanceData> m_SphereInstances;
 };
