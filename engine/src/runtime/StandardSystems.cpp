@@ -1,5 +1,6 @@
 #include "engine/runtime/StandardSystems.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
@@ -28,6 +29,7 @@ SystemList StandardSystems(const StandardConfig& config) {
     list.push_back(MakeSystemEntry<InputSystem>("InputSystem"));
     list.push_back(MakeSystemEntry<CanvasSystem>("CanvasSystem"));
     list.push_back(MakeSystemEntry<PhysicsSystem>("PhysicsSystem"));
+    list.push_back(MakeSystemEntry<AnimationSystem>("AnimationSystem"));
     list.push_back(MakeSystemEntry<AudioSystem>("AudioSystem"));
     list.push_back({"RenderSystem", [render] {
                         Engine& engine = Engine::Get();
