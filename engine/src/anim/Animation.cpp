@@ -26,14 +26,17 @@ bool Animation::EnsureLoaded() {
             // One broken clip stills the whole player; its error is logged.
             m_Broken = true;
             m_Clips.clear();
+            m_Paths.clear();
             return false;
         }
         m_Clips.push_back(std::move(c));
+        m_Paths.push_back(path);
     }
     if (!clip.empty() && FindClip(clip) < 0) {
         Log::Error("Animation: the default clip '" + clip + "' is not among its clips", this);
         m_Broken = true;
         m_Clips.clear();
+        m_Paths.clear();
         return false;
     }
     std::vector<const AnimationClip*> list;
@@ -50,7 +53,7 @@ bool Animation::EnsureLoaded() {
 
 int Animation::FindClip(std::string_view name) const {
     for (std::size_t i = 0; i < m_Clips.size(); ++i)
-        if (m_Clips[i]->name == name || clips[i] == name) return static_cast<int>(i);
+        if (m_Clips[i]->name == name || m_Paths[i] == name) return static_cast<int>(i);
     return -1;
 }
 
@@ -82,7 +85,7 @@ bool Animation::Play(std::string_view name) {
 }
 
 bool Animation::IsPlaying(std::string_view name) const {
-    return m_Playing && m_Current >= 0 && (m_Clips[m_Current]->name == name || clips[m_Current] == name);
+    return m_Playing && m_Current >= 0 && (m_Clips[m_Current]->name == name || m_Paths[m_Current] == name);
 }
 
 void Animation::Stop() {

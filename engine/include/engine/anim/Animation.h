@@ -49,6 +49,7 @@ private:
     void ApplyPose();
 
     std::vector<std::shared_ptr<const AnimationClip>> m_Clips;
+    std::vector<std::string> m_Paths;  // of m_Clips, as read (clips may change later)
     std::unique_ptr<PoseBinding> m_Binding;
     bool m_Loaded = false;
     bool m_Broken = false;

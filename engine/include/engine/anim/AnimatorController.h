@@ -23,7 +23,8 @@
 // transition fires when all its conditions hold and, if it has an exitTime,
 // once its state has played that share of its length (1 = to the end once;
 // 2.5 = two and a half loops); "duration" is the cross-fade in seconds
-// (default 0.1). "Any" transitions are tried first, in file order, then
+// (default 0.1) and "offset" where in the new state it starts (a share of
+// its length). "Any" transitions are tried first, in file order, then
 // those of the current state; the triggers a transition names are consumed
 // when it fires. An "Any" transition does not fire into the state already
 // playing (or being faded to) unless "canTransitionToSelf" is set.
