@@ -67,7 +67,8 @@ struct Herd {
         for (int i = 0; i < n; ++i) {
             GameObject* root = engine.CreateObject("Hero " + std::to_string(i));
             root->transform.SetPosition(Vec3((i % 10) * 2.0f, 0.0f, (i / 10) * 2.0f));
-            GameObject* hero = engine.InstantiateJson(model, "templates/Player.json (Model)", &root->transform);
+            GameObject* hero =
+                engine.InstantiateJson(model, "templates/Player.json (Model)", &root->transform);
             auto* a = hero ? hero->GetComponent<Animator>() : nullptr;
             if (!a) continue;
             animators.push_back(a);
@@ -115,7 +116,8 @@ void BM_AnimateHeroes(benchmark::State& state) {
     }
     g_Counting = false;
     state.counters["heroes"] = static_cast<double>(herd.animators.size());
-    state.counters["allocations_per_frame"] = frames ? static_cast<double>(g_Allocations.load()) / frames : 0.0;
+    state.counters["allocations_per_frame"] =
+        frames ? static_cast<double>(g_Allocations.load()) / frames : 0.0;
     state.SetItemsProcessed(state.iterations() * static_cast<long>(herd.animators.size()));
 }
 BENCHMARK(BM_AnimateHeroes)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);

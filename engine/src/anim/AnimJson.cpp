@@ -38,7 +38,8 @@ const Json* Optional(const Json& obj, const char* key) {
 float Number(const Json& j, const std::string& where) {
     if (!j.is_number()) Fail(where, "expected a number");
     double v = j.get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) Fail(where, "number out of range");
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        Fail(where, "number out of range");
     return static_cast<float>(v);
 }
 

@@ -46,7 +46,8 @@ bool Animation::EnsureLoaded() {
     if (!missing.empty()) {
         std::string text;
         for (const std::string& m : missing) text += (text.empty() ? "'" : ", '") + m + "'";
-        Log::Warning("Animation: clips animate objects missing below '" + transform().Path() + "': " + text, this);
+        Log::Warning("Animation: clips animate objects missing below '" + transform().Path() + "': " + text,
+                     this);
     }
     return true;
 }

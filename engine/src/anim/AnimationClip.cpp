@@ -9,9 +9,12 @@ using namespace animjson;
 
 int PropertyDimension(AnimatedProperty property) {
     switch (property) {
-        case AnimatedProperty::Color: return 4;
-        case AnimatedProperty::Active: return 1;
-        default: return 3;
+        case AnimatedProperty::Color:
+            return 4;
+        case AnimatedProperty::Active:
+            return 1;
+        default:
+            return 3;
     }
 }
 
@@ -58,7 +61,8 @@ void ReadValue(const Json& j, AnimatedProperty property, float* out, const std::
 }
 }  // namespace
 
-std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& doc, const std::string& source, std::string& error) {
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& doc, const std::string& source,
+                                                       std::string& error) {
     auto clip = std::make_shared<AnimationClip>();
     try {
         CheckObject(doc, {"name", "length", "wrap", "curves"}, "");
@@ -91,7 +95,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& doc, const st
             out.property = ReadProperty(Required(c, "property", where), Join(where, "property"));
             out.curve = AnimationCurve(PropertyDimension(out.property));
             KeyInterpolation curveInterp = KeyInterpolation::Linear;
-            if (const Json* i = Optional(c, "interp")) curveInterp = ReadInterpolation(*i, Join(where, "interp"));
+            if (const Json* i = Optional(c, "interp"))
+                curveInterp = ReadInterpolation(*i, Join(where, "interp"));
             // An on/off flag cannot be halfway: it is held from key to key.
             if (out.property == AnimatedProperty::Active) curveInterp = KeyInterpolation::Step;
             const Json& keys = Array(Required(c, "keys", where), Join(where, "keys"));
@@ -119,8 +124,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& doc, const st
                 }
                 if (time < 0.0f) Fail(kw, "key time must not be negative");
                 if (ki > 0 && !(time > out.curve.KeyTime(ki - 1)))
-                    Fail(kw, "key times must increase (this key is at " + std::to_string(time) + " s, after one at " +
-                                 std::to_string(out.curve.KeyTime(ki - 1)) + " s)");
+                    Fail(kw, "key times must increase (this key is at " + std::to_string(time) +
+                                 " s, after one at " + std::to_string(out.curve.KeyTime(ki - 1)) + " s)");
                 if (lengthGiven && time > clip->length + 1e-5f)
                     Fail(kw, "key at " + std::to_string(time) + " s is past the clip's length of " +
                                  std::to_string(clip->length) + " s");

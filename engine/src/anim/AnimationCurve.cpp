@@ -52,7 +52,9 @@ void AnimationCurve::Evaluate(float time, float* out) const {
         return;
     }
     // The segment [i, i + 1] holding time.
-    std::size_t i = static_cast<std::size_t>(std::upper_bound(m_Times.begin(), m_Times.end(), time) - m_Times.begin()) - 1;
+    std::size_t i =
+        static_cast<std::size_t>(std::upper_bound(m_Times.begin(), m_Times.end(), time) - m_Times.begin()) -
+        1;
     const float t0 = m_Times[i], t1 = m_Times[i + 1];
     const float h = t1 - t0;
     const float s = h > 0.0f ? (time - t0) / h : 1.0f;
@@ -74,7 +76,8 @@ void AnimationCurve::Evaluate(float time, float* out) const {
             const float h11 = s3 - s2;
             const float* m0 = &m_Slopes[i * d];
             const float* m1 = &m_Slopes[(i + 1) * d];
-            for (int c = 0; c < d; ++c) out[c] = h00 * p0[c] + h10 * h * m0[c] + h01 * p1[c] + h11 * h * m1[c];
+            for (int c = 0; c < d; ++c)
+                out[c] = h00 * p0[c] + h10 * h * m0[c] + h01 * p1[c] + h11 * h * m1[c];
             break;
         }
     }

@@ -38,7 +38,8 @@ Entry<AnimationClip>& ClipEntry(const std::string& path) {
     Store& store = s_Store;
     if (auto it = store.clips.find(path); it != store.clips.end()) return it->second;
     Entry<AnimationClip> e;
-    if (const Json* doc = Document("clip:", path, e.error)) e.asset = AnimationClip::FromJson(*doc, FileOf(path), e.error);
+    if (const Json* doc = Document("clip:", path, e.error))
+        e.asset = AnimationClip::FromJson(*doc, FileOf(path), e.error);
     return store.clips.emplace(path, std::move(e)).first->second;
 }
 
@@ -63,7 +64,7 @@ std::shared_ptr<const AnimationClip> AnimationLibrary::Clip(const std::string& p
 }
 
 std::shared_ptr<const AnimatorController> AnimationLibrary::Controller(const std::string& path,
-                                                                      const Object* context) {
+                                                                       const Object* context) {
     Store& store = s_Store;
     auto it = store.controllers.find(path);
     if (it == store.controllers.end()) {

@@ -42,7 +42,8 @@ void AnimationSystem::Unregister(AnimationPlayer* player) {
 }
 
 std::size_t AnimationSystem::PlayerCount() const {
-    return static_cast<std::size_t>(std::count_if(m_Players.begin(), m_Players.end(), [](auto* p) { return p; }));
+    return static_cast<std::size_t>(
+        std::count_if(m_Players.begin(), m_Players.end(), [](auto* p) { return p; }));
 }
 
 void AnimationPlayer::OnEnable() {

@@ -43,7 +43,9 @@ bool Animator::EnsureController() const {
 }
 
 bool Animator::HasController() const { return EnsureController(); }
-const AnimatorController* Animator::Controller() const { return EnsureController() ? m_Controller.get() : nullptr; }
+const AnimatorController* Animator::Controller() const {
+    return EnsureController() ? m_Controller.get() : nullptr;
+}
 
 void Animator::SetController(const std::string& path) {
     controller = path;
@@ -66,8 +68,8 @@ int Animator::Find(std::string_view name, int type, const char* what) const {
     bool fits = id >= 0 && (type == kAnyType || static_cast<int>(m_Controller->parameters[id].type) == type);
     if (!fits && std::find(m_Warned.begin(), m_Warned.end(), name) == m_Warned.end()) {
         m_Warned.emplace_back(name);
-        Log::Warning("Animator: " + m_Controller->source + " has no " + what + " parameter '" + std::string(name) +
-                         "'",
+        Log::Warning("Animator: " + m_Controller->source + " has no " + what + " parameter '" +
+                         std::string(name) + "'",
                      this);
     }
     return fits ? id : -1;
@@ -144,7 +146,8 @@ void Animator::Play(std::string_view state, float normalizedTime) {
     if (!EnsureController()) return;
     int s = m_Controller->FindState(state);
     if (s < 0) {
-        Log::Warning("Animator: " + m_Controller->source + " has no state '" + std::string(state) + "'", this);
+        Log::Warning("Animator: " + m_Controller->source + " has no state '" + std::string(state) + "'",
+                     this);
         return;
     }
     m_Current = {s, normalizedTime};
@@ -155,7 +158,8 @@ void Animator::CrossFade(std::string_view state, float duration) {
     if (!EnsureController()) return;
     int s = m_Controller->FindState(state);
     if (s < 0) {
-        Log::Warning("Animator: " + m_Controller->source + " has no state '" + std::string(state) + "'", this);
+        Log::Warning("Animator: " + m_Controller->source + " has no state '" + std::string(state) + "'",
+                     this);
         return;
     }
     StartFade(s, duration, 0.0f);
@@ -191,8 +195,8 @@ void Animator::Bind() {
     if (!missing.empty()) {
         std::string list;
         for (const std::string& m : missing) list += (list.empty() ? "'" : ", '") + m + "'";
-        Log::Warning("Animator: " + m_Controller->source + " animates objects missing below '" + transform().Path() +
-                         "': " + list,
+        Log::Warning("Animator: " + m_Controller->source + " animates objects missing below '" +
+                         transform().Path() + "': " + list,
                      this);
     }
 }
@@ -238,12 +242,24 @@ bool Animator::ConditionsHold(std::size_t transition) const {
         float number = isInt ? static_cast<float>(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
-            case ConditionMode::If: ok = v.b; break;
-            case ConditionMode::IfNot: ok = !v.b; break;
-            case ConditionMode::Greater: ok = number > c.threshold; break;
-            case ConditionMode::Less: ok = number < c.threshold; break;
-            case ConditionMode::Equals: ok = v.i == static_cast<int>(c.threshold); break;
-            case ConditionMode::NotEqual: ok = v.i != static_cast<int>(c.threshold); break;
+            case ConditionMode::If:
+                ok = v.b;
+                break;
+            case ConditionMode::IfNot:
+                ok = !v.b;
+                break;
+            case ConditionMode::Greater:
+                ok = number > c.threshold;
+                break;
+            case ConditionMode::Less:
+                ok = number < c.threshold;
+                break;
+            case ConditionMode::Equals:
+                ok = v.i == static_cast<int>(c.threshold);
+                break;
+            case ConditionMode::NotEqual:
+                ok = v.i != static_cast<int>(c.threshold);
+                break;
         }
         if (!ok) return false;
     }

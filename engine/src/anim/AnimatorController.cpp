@@ -21,7 +21,8 @@ int AnimatorController::FindState(std::string_view name) const {
     return -1;
 }
 
-void AnimatorController::BlendWeights(const std::vector<AnimatorMotion>& motions, float value, float* weights) {
+void AnimatorController::BlendWeights(const std::vector<AnimatorMotion>& motions, float value,
+                                      float* weights) {
     const std::size_t n = motions.size();
     for (std::size_t i = 0; i < n; ++i) weights[i] = 0.0f;
     if (n == 0) return;
@@ -56,10 +57,14 @@ AnimatorParameterType ReadType(const Json& j, const std::string& where) {
 
 const char* TypeName(AnimatorParameterType t) {
     switch (t) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
@@ -101,15 +106,16 @@ AnimatorCondition ReadCondition(const AnimatorController& c, const Json& j, cons
     else
         Fail(where, std::string(form) + ", not '" + text + "'");
     if (type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger)
-        Fail(where, "'" + tokens[0] + "' is a " + TypeName(type) + ": test it as \"" + tokens[0] + "\" or \"!" +
-                        tokens[0] + "\"");
+        Fail(where, "'" + tokens[0] + "' is a " + TypeName(type) + ": test it as \"" + tokens[0] +
+                        "\" or \"!" + tokens[0] + "\"");
     if (type == AnimatorParameterType::Float &&
         (cond.mode == ConditionMode::Equals || cond.mode == ConditionMode::NotEqual))
         Fail(where, "'" + tokens[0] + "' is a float: compare it with > or <");
     char* end = nullptr;
     cond.threshold = std::strtof(tokens[2].c_str(), &end);
     if (end == tokens[2].c_str() || *end != '\0') Fail(where, "'" + tokens[2] + "' is not a number");
-    if (type == AnimatorParameterType::Int && cond.threshold != static_cast<float>(static_cast<int>(cond.threshold)))
+    if (type == AnimatorParameterType::Int &&
+        cond.threshold != static_cast<float>(static_cast<int>(cond.threshold)))
         Fail(where, "'" + tokens[0] + "' is an int: compare it with a whole number");
     return cond;
 }
@@ -131,15 +137,23 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
                 AnimatorParameter out;
                 out.name = Text(Required(p, "name", where), Join(where, "name"));
                 if (out.name.empty()) Fail(Join(where, "name"), "a parameter needs a name");
-                if (c->FindParameter(out.name) >= 0) Fail(Join(where, "name"), "a second parameter '" + out.name + "'");
+                if (c->FindParameter(out.name) >= 0)
+                    Fail(Join(where, "name"), "a second parameter '" + out.name + "'");
                 out.type = ReadType(Required(p, "type", where), Join(where, "type"));
                 if (const Json* d = Optional(p, "default")) {
                     const std::string dw = Join(where, "default");
                     switch (out.type) {
-                        case AnimatorParameterType::Float: out.defaultFloat = Number(*d, dw); break;
-                        case AnimatorParameterType::Int: out.defaultInt = Integer(*d, dw); break;
-                        case AnimatorParameterType::Bool: out.defaultBool = Boolean(*d, dw); break;
-                        case AnimatorParameterType::Trigger: Fail(dw, "a trigger has no default (it starts unset)");
+                        case AnimatorParameterType::Float:
+                            out.defaultFloat = Number(*d, dw);
+                            break;
+                        case AnimatorParameterType::Int:
+                            out.defaultInt = Integer(*d, dw);
+                            break;
+                        case AnimatorParameterType::Bool:
+                            out.defaultBool = Boolean(*d, dw);
+                            break;
+                        case AnimatorParameterType::Trigger:
+                            Fail(dw, "a trigger has no default (it starts unset)");
                     }
                 }
                 c->parameters.push_back(std::move(out));
@@ -153,7 +167,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
             CheckObject(s, {"name", "clip", "blend", "speed"}, where);
             AnimatorState out;
             out.name = Text(Required(s, "name", where), Join(where, "name"));
-            if (out.name.empty() || out.name == "Any") Fail(Join(where, "name"), "a state needs a name other than \"Any\"");
+            if (out.name.empty() || out.name == "Any")
+                Fail(Join(where, "name"), "a state needs a name other than \"Any\"");
             if (c->FindState(out.name) >= 0) Fail(Join(where, "name"), "a second state '" + out.name + "'");
             if (const Json* sp = Optional(s, "speed")) {
                 out.speed = Number(*sp, Join(where, "speed"));
@@ -172,7 +187,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
             };
             const Json* clip = Optional(s, "clip");
             const Json* blend = Optional(s, "blend");
-            if ((clip != nullptr) == (blend != nullptr)) Fail(where, "a state has either a \"clip\" or a \"blend\"");
+            if ((clip != nullptr) == (blend != nullptr))
+                Fail(where, "a state has either a \"clip\" or a \"blend\"");
             if (clip) {
                 out.motions.push_back({addClip(*clip, Join(where, "clip")), 0.0f});
             } else {
@@ -209,8 +225,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
             for (std::size_t i = 0; i < ts->size(); ++i) {
                 const std::string where = Index("transitions", i);
                 const Json& t = (*ts)[i];
-                CheckObject(t, {"from", "to", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"},
-                            where);
+                CheckObject(
+                    t, {"from", "to", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"},
+                    where);
                 AnimatorTransition out;
                 std::string from = Text(Required(t, "from", where), Join(where, "from"));
                 if (from == "Any") {
@@ -225,10 +242,12 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
                 if (const Json* conds = Optional(t, "conditions")) {
                     Array(*conds, Join(where, "conditions"));
                     for (std::size_t k = 0; k < conds->size(); ++k)
-                        out.conditions.push_back(ReadCondition(*c, (*conds)[k], Index(Join(where, "conditions"), k)));
+                        out.conditions.push_back(
+                            ReadCondition(*c, (*conds)[k], Index(Join(where, "conditions"), k)));
                 }
                 if (const Json* e = Optional(t, "exitTime")) {
-                    if (out.from == kAnyState) Fail(Join(where, "exitTime"), "an \"Any\" transition has no exit time");
+                    if (out.from == kAnyState)
+                        Fail(Join(where, "exitTime"), "an \"Any\" transition has no exit time");
                     out.hasExitTime = true;
                     out.exitTime = Number(*e, Join(where, "exitTime"));
                     if (out.exitTime < 0.0f) Fail(Join(where, "exitTime"), "must not be negative");
@@ -241,7 +260,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
                 if (const Json* s = Optional(t, "canTransitionToSelf"))
                     out.canTransitionToSelf = Boolean(*s, Join(where, "canTransitionToSelf"));
                 if (out.conditions.empty() && !out.hasExitTime)
-                    Fail(where, "a transition needs conditions or an exit time (it would fire at once, always)");
+                    Fail(where,
+                         "a transition needs conditions or an exit time (it would fire at once, always)");
                 (out.from == kAnyState ? fromAny : fromState).push_back(std::move(out));
             }
         }

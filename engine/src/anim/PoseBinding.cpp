@@ -93,7 +93,9 @@ bool PoseBinding::Read(const Channel& c, float* out) const {
             out[0] = col.x, out[1] = col.y, out[2] = col.z, out[3] = col.w;
             break;
         }
-        case AnimatedProperty::Active: out[0] = t->gameObject()->activeSelf() ? 1.0f : 0.0f; break;
+        case AnimatedProperty::Active:
+            out[0] = t->gameObject()->activeSelf() ? 1.0f : 0.0f;
+            break;
     }
     return true;
 }
@@ -125,7 +127,9 @@ void PoseBinding::Write(const Channel& c, const float* v) {
             if (r && col != RendererColor(*r)) SetRendererColor(*r, col);
             break;
         }
-        case AnimatedProperty::Active: t->gameObject()->SetActive(v[0] >= 0.5f); break;
+        case AnimatedProperty::Active:
+            t->gameObject()->SetActive(v[0] >= 0.5f);
+            break;
     }
 }
 

@@ -17,7 +17,8 @@ public:
     // Resolves every curve of the clips from root. Curves whose object (or,
     // for colours, whose renderer) is missing are left out; each such path
     // is listed in missing once.
-    void Bind(Transform& root, const std::vector<const AnimationClip*>& clips, std::vector<std::string>& missing);
+    void Bind(Transform& root, const std::vector<const AnimationClip*>& clips,
+              std::vector<std::string>& missing);
     bool Bound() const { return m_Bound; }
     std::size_t ChannelCount() const { return m_Channels.size(); }
 
@@ -44,7 +45,9 @@ private:
         int target;
         int offset;  // into the value buffers
     };
-    static int Width(AnimatedProperty p) { return p == AnimatedProperty::Rotation ? 4 : PropertyDimension(p); }
+    static int Width(AnimatedProperty p) {
+        return p == AnimatedProperty::Rotation ? 4 : PropertyDimension(p);
+    }
     bool Read(const Channel& c, float* out) const;
     void Write(const Channel& c, const float* value);
     void Accumulate(const Channel& c, int index, const float* value, float weight);

@@ -12,8 +12,10 @@ void PlayerAnimations::OnStart() {
     m_Player = player;
     // The listener holds only this pointer (no allocation each time the event
     // copies it) and is taken off again when this component goes.
-    m_Listener = player->m_OnAnimationUpdate.AddListener(
-        [this](float distance, bool grounded, float yVelocity) { OnAnimationUpdate(distance, grounded, yVelocity); });
+    m_Listener =
+        player->m_OnAnimationUpdate.AddListener([this](float distance, bool grounded, float yVelocity) {
+            OnAnimationUpdate(distance, grounded, yVelocity);
+        });
 }
 
 void PlayerAnimations::OnDestroy() {

@@ -23,9 +23,11 @@ inline bool LogHas(const LogCapture& log, const std::string& part) {
 // A clip holding one constant value on one property of one path.
 inline Json ConstClip(const std::string& path, const std::string& property, Json value, float length = 1.0f,
                       const std::string& wrap = "Loop") {
-    return Json{{"length", length},
-                {"wrap", wrap},
-                {"curves", Json::array({{{"path", path}, {"property", property}, {"keys", Json::array({{0, value}})}}})}};
+    return Json{
+        {"length", length},
+        {"wrap", wrap},
+        {"curves",
+         Json::array({{{"path", path}, {"property", property}, {"keys", Json::array({{0, value}})}}})}};
 }
 
 // One float curve on position.x of path: keys (time, x).
@@ -34,7 +36,8 @@ inline Json XClip(const std::string& path, std::vector<std::pair<float, float>> 
     Json k = Json::array();
     for (auto [t, x] : keys) k.push_back(Json::array({t, Json::array({x, 0, 0})}));
     Json clip{{"wrap", wrap},
-              {"curves", Json::array({{{"path", path}, {"property", "position"}, {"interp", interp}, {"keys", k}}})}};
+              {"curves",
+               Json::array({{{"path", path}, {"property", "position"}, {"interp", interp}, {"keys", k}}})}};
     if (length >= 0.0f) clip["length"] = length;
     return clip;
 }

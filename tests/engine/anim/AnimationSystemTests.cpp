@@ -82,7 +82,8 @@ TEST(AnimationSystem, RunsAfterTheFrameHooksAndBeforeTheLateFrame) {
     probe->speed = 1.0f;  // from idle (about 0 degrees of x) to walk (30 degrees of x at the loop's start)
     w.te.Frames(1);
     EXPECT_EQ(probe->seenInLate, w.arm->transform.localRotation()) << "the late frame sees this frame's pose";
-    EXPECT_GT(math::Angle(probe->seenInLate, kQuatIdentity), 20.0f) << "the pose follows this frame's parameter";
+    EXPECT_GT(math::Angle(probe->seenInLate, kQuatIdentity), 20.0f)
+        << "the pose follows this frame's parameter";
 }
 
 TEST(AnimationSystem, WalksOnlyEnabledAnimatorsOnActiveObjects) {

@@ -11,7 +11,8 @@ namespace {
 // Clips that hold Arm's x at 0, 1, 2, ... so the pose shows the mix.
 void RegisterConstClips() {
     for (int x = 0; x <= 4; ++x)
-        AnimationLibrary::RegisterClip("T/X" + std::to_string(x), ConstClip("Arm", "position", Json::array({x, 0, 0})));
+        AnimationLibrary::RegisterClip("T/X" + std::to_string(x),
+                                       ConstClip("Arm", "position", Json::array({x, 0, 0})));
 }
 
 Json Machine(Json states, Json transitions, Json params = Json::array()) {
@@ -29,12 +30,16 @@ TEST(Animator, TransitionsFollowTheirConditions) {
     AnimWorld w;
     RegisterConstClips();
     AnimationLibrary::RegisterController(
-        "T/M", Machine(Json::array({State("A", "T/X0"), State("B", "T/X1"), State("C", "T/X2")}),
-                       Json::array({{{"from", "A"}, {"to", "B"}, {"conditions", {"Go", "Speed > 2"}}, {"duration", 0}},
-                                    {{"from", "B"}, {"to", "C"}, {"conditions", {"Mode == 3"}}, {"duration", 0}},
-                                    {{"from", "C"}, {"to", "A"}, {"conditions", {"!Go", "Speed < 1", "Mode != 3"}},
-                                     {"duration", 0}}}),
-                       Json::array({Param("Go", "Bool"), Param("Speed", "Float"), Param("Mode", "Int")})));
+        "T/M",
+        Machine(
+            Json::array({State("A", "T/X0"), State("B", "T/X1"), State("C", "T/X2")}),
+            Json::array({{{"from", "A"}, {"to", "B"}, {"conditions", {"Go", "Speed > 2"}}, {"duration", 0}},
+                         {{"from", "B"}, {"to", "C"}, {"conditions", {"Mode == 3"}}, {"duration", 0}},
+                         {{"from", "C"},
+                          {"to", "A"},
+                          {"conditions", {"!Go", "Speed < 1", "Mode != 3"}},
+                          {"duration", 0}}}),
+            Json::array({Param("Go", "Bool"), Param("Speed", "Float"), Param("Mode", "Int")})));
     Animator* a = w.AddAnimator("T/M");
     a->Advance(0.1f);
     EXPECT_EQ(a->CurrentStateName(), "A");
@@ -80,11 +85,13 @@ TEST(Animator, ATriggerIsConsumedByTheTransitionThatTakesIt) {
     AnimWorld w;
     RegisterConstClips();
     AnimationLibrary::RegisterController(
-        "T/M", Machine(Json::array({State("Idle", "T/X0"), State("Hit", "T/X1"), State("Blocked", "T/X2")}),
-                       Json::array({{{"from", "Idle"}, {"to", "Hit"}, {"conditions", {"Hurt"}}, {"duration", 0}},
-                                    {{"from", "Hit"}, {"to", "Idle"}, {"exitTime", 1}, {"duration", 0}},
-                                    {{"from", "Blocked"}, {"to", "Idle"}, {"conditions", {"Hurt"}}, {"duration", 0}}}),
-                       Json::array({Param("Hurt", "Trigger"), Param("Unused", "Trigger")})));
+        "T/M",
+        Machine(
+            Json::array({State("Idle", "T/X0"), State("Hit", "T/X1"), State("Blocked", "T/X2")}),
+            Json::array({{{"from", "Idle"}, {"to", "Hit"}, {"conditions", {"Hurt"}}, {"duration", 0}},
+                         {{"from", "Hit"}, {"to", "Idle"}, {"exitTime", 1}, {"duration", 0}},
+                         {{"from", "Blocked"}, {"to", "Idle"}, {"conditions", {"Hurt"}}, {"duration", 0}}}),
+            Json::array({Param("Hurt", "Trigger"), Param("Unused", "Trigger")})));
     Animator* a = w.AddAnimator("T/M");
     a->SetTrigger("Hurt");
     a->SetTrigger("Hurt");  // twice before the frame: still one hit
@@ -144,10 +151,11 @@ TEST(Animator, AnyStateTransitionsComeFirstAndNotIntoThemselves) {
     AnimWorld w;
     RegisterConstClips();
     AnimationLibrary::RegisterController(
-        "T/M", Machine(Json::array({State("A", "T/X0"), State("B", "T/X1"), State("Dead", "T/X2")}),
-                       Json::array({{{"from", "A"}, {"to", "B"}, {"conditions", {"Down"}}, {"duration", 0}},
-                                    {{"from", "Any"}, {"to", "Dead"}, {"conditions", {"Down"}}, {"duration", 0.2}}}),
-                       Json::array({Param("Down", "Bool")})));
+        "T/M",
+        Machine(Json::array({State("A", "T/X0"), State("B", "T/X1"), State("Dead", "T/X2")}),
+                Json::array({{{"from", "A"}, {"to", "B"}, {"conditions", {"Down"}}, {"duration", 0}},
+                             {{"from", "Any"}, {"to", "Dead"}, {"conditions", {"Down"}}, {"duration", 0.2}}}),
+                Json::array({Param("Down", "Bool")})));
     Animator* a = w.AddAnimator("T/M");
     a->SetBool("Down", true);
     a->Advance(0.1f);
@@ -162,10 +170,11 @@ TEST(Animator, AnInterruptedFadeStartsFromThePoseItReached) {
     AnimWorld w;
     RegisterConstClips();
     AnimationLibrary::RegisterController(
-        "T/M", Machine(Json::array({State("A", "T/X0"), State("B", "T/X4"), State("C", "T/X2")}),
-                       Json::array({{{"from", "A"}, {"to", "B"}, {"conditions", {"ToB"}}, {"duration", 0.4}},
-                                    {{"from", "Any"}, {"to", "C"}, {"conditions", {"ToC"}}, {"duration", 0.4}}}),
-                       Json::array({Param("ToB", "Trigger"), Param("ToC", "Trigger")})));
+        "T/M",
+        Machine(Json::array({State("A", "T/X0"), State("B", "T/X4"), State("C", "T/X2")}),
+                Json::array({{{"from", "A"}, {"to", "B"}, {"conditions", {"ToB"}}, {"duration", 0.4}},
+                             {{"from", "Any"}, {"to", "C"}, {"conditions", {"ToC"}}, {"duration", 0.4}}}),
+                Json::array({Param("ToB", "Trigger"), Param("ToC", "Trigger")})));
     Animator* a = w.AddAnimator("T/M");
     a->SetTrigger("ToB");
     a->Advance(0.1f);
@@ -187,8 +196,8 @@ TEST(Animator, BlendWeightsFollowTheThresholds) {
         float w0, w1, w2;
     };
     const Case cases[] = {
-        {-2.0f, 1, 0, 0}, {0.0f, 1, 0, 0}, {0.25f, 0.75f, 0.25f, 0}, {1.0f, 0, 1, 0},
-        {2.5f, 0, 0.25f, 0.75f}, {3.0f, 0, 0, 1}, {50.0f, 0, 0, 1}, {std::nanf(""), 1, 0, 0},
+        {-2.0f, 1, 0, 0},        {0.0f, 1, 0, 0}, {0.25f, 0.75f, 0.25f, 0}, {1.0f, 0, 1, 0},
+        {2.5f, 0, 0.25f, 0.75f}, {3.0f, 0, 0, 1}, {50.0f, 0, 0, 1},         {std::nanf(""), 1, 0, 0},
     };
     for (const Case& c : cases) {
         float w[3];
@@ -234,9 +243,10 @@ TEST(Animator, PropertiesNoStateAnimatesGoBackToRest) {
     AnimationLibrary::RegisterClip("T/Big", ConstClip("Arm/Leg", "scale", Json::array({5, 5, 5})));
     AnimationLibrary::RegisterClip("T/None", ConstClip("Arm", "position", Json::array({1, 0, 0})));
     AnimationLibrary::RegisterController(
-        "T/M", Machine(Json::array({State("Big", "T/Big"), State("Plain", "T/None")}),
-                       Json::array({{{"from", "Big"}, {"to", "Plain"}, {"conditions", {"Go"}}, {"duration", 0.2}}}),
-                       Json::array({Param("Go", "Bool")})));
+        "T/M",
+        Machine(Json::array({State("Big", "T/Big"), State("Plain", "T/None")}),
+                Json::array({{{"from", "Big"}, {"to", "Plain"}, {"conditions", {"Go"}}, {"duration", 0.2}}}),
+                Json::array({Param("Go", "Bool")})));
     Animator* a = w.AddAnimator("T/M");
     a->Advance(0.1f);
     EXPECT_FLOAT_EQ(w.leg->transform.localScale().x, 5.0f);
@@ -252,8 +262,8 @@ TEST(Animator, PropertiesNoStateAnimatesGoBackToRest) {
 TEST(Animator, UnknownParameterNamesWarnOncePerName) {
     AnimWorld w;
     RegisterConstClips();
-    AnimationLibrary::RegisterController(
-        "T/M", Machine(Json::array({State("A", "T/X0")}), Json::array(), Json::array({Param("Speed", "Float")})));
+    AnimationLibrary::RegisterController("T/M", Machine(Json::array({State("A", "T/X0")}), Json::array(),
+                                                        Json::array({Param("Speed", "Float")})));
     Animator* a = w.AddAnimator("T/M");
     LogCapture log;
     for (int i = 0; i < 5; ++i) {

@@ -16,9 +16,11 @@ const char* kGoodClip = R"({"length": 1, "wrap": "Loop", "curves": [
     {"path": "Arm", "property": "position", "keys": [[0, [0, 0, 0]], [1, [5, 0, 0]]]}]})";
 
 std::string MachineWith(const std::string& states, const std::string& transitions = "[]",
-                        const std::string& params = "[{\"name\": \"Speed\", \"type\": \"Float\"}, "
-                                                    "{\"name\": \"Grounded\", \"type\": \"Bool\"}]") {
-    return "{\"parameters\": " + params + ", \"states\": " + states + ", \"transitions\": " + transitions + "}";
+                        const std::string& params =
+                            "[{\"name\": \"Speed\", \"type\": \"Float\"}, "
+                            "{\"name\": \"Grounded\", \"type\": \"Bool\"}]") {
+    return "{\"parameters\": " + params + ", \"states\": " + states + ", \"transitions\": " + transitions +
+           "}";
 }
 
 struct Files {
@@ -50,41 +52,60 @@ TEST(AnimationAssets, ABrokenFileGivesOneErrorNamingFileAndField) {
     const Case cases[] = {
         {"not JSON", {{"anim/M.json", "{\"states\": ["}}, "M", {"anim/M.json", "not valid JSON"}},
         {"no such file", {}, "Missing", {"missing file anim/Missing.json"}},
-        {"unknown field", {{"anim/M.json", MachineWith("[{\"name\": \"A\", \"clip\": \"C/Good\", \"sped\": 2}]")}},
-         "M", {"anim/M.json", "states[0].sped", "unknown field"}},
+        {"unknown field",
+         {{"anim/M.json", MachineWith("[{\"name\": \"A\", \"clip\": \"C/Good\", \"sped\": 2}]")}},
+         "M",
+         {"anim/M.json", "states[0].sped", "unknown field"}},
         {"condition on a missing parameter",
-         {{"anim/M.json", MachineWith(ok, "[{\"from\": \"A\", \"to\": \"A\", \"conditions\": [\"Fast\"]}]")}}, "M",
+         {{"anim/M.json", MachineWith(ok, "[{\"from\": \"A\", \"to\": \"A\", \"conditions\": [\"Fast\"]}]")}},
+         "M",
          {"anim/M.json", "transitions[0].conditions[0]", "no parameter named 'Fast'"}},
         {"condition that cannot be read",
-         {{"anim/M.json", MachineWith(ok, "[{\"from\": \"A\", \"to\": \"A\", \"conditions\": [\"Speed >> 1\"]}]")}},
-         "M", {"transitions[0].conditions[0]", "Speed >> 1"}},
+         {{"anim/M.json",
+           MachineWith(ok, "[{\"from\": \"A\", \"to\": \"A\", \"conditions\": [\"Speed >> 1\"]}]")}},
+         "M",
+         {"transitions[0].conditions[0]", "Speed >> 1"}},
         {"bool compared as a number",
-         {{"anim/M.json", MachineWith(ok, "[{\"from\": \"A\", \"to\": \"A\", \"conditions\": [\"Grounded > 0\"]}]")}},
-         "M", {"transitions[0].conditions[0]", "'Grounded' is a bool"}},
+         {{"anim/M.json",
+           MachineWith(ok, "[{\"from\": \"A\", \"to\": \"A\", \"conditions\": [\"Grounded > 0\"]}]")}},
+         "M",
+         {"transitions[0].conditions[0]", "'Grounded' is a bool"}},
         {"transition to a missing state",
-         {{"anim/M.json", MachineWith(ok, "[{\"from\": \"A\", \"to\": \"Nowhere\", \"exitTime\": 1}]")}}, "M",
+         {{"anim/M.json", MachineWith(ok, "[{\"from\": \"A\", \"to\": \"Nowhere\", \"exitTime\": 1}]")}},
+         "M",
          {"transitions[0].to", "no state named 'Nowhere'"}},
         {"blend by a bool",
-         {{"anim/M.json", MachineWith("[{\"name\": \"A\", \"blend\": {\"parameter\": \"Grounded\", \"motions\": "
-                                      "[{\"clip\": \"C/Good\", \"threshold\": 0}]}}]")}},
-         "M", {"states[0].blend.parameter", "float"}},
-        {"missing clip file", {{"anim/M.json", MachineWith("[{\"name\": \"A\", \"clip\": \"C/Gone\"}]")}}, "M",
+         {{"anim/M.json",
+           MachineWith("[{\"name\": \"A\", \"blend\": {\"parameter\": \"Grounded\", \"motions\": "
+                       "[{\"clip\": \"C/Good\", \"threshold\": 0}]}}]")}},
+         "M",
+         {"states[0].blend.parameter", "float"}},
+        {"missing clip file",
+         {{"anim/M.json", MachineWith("[{\"name\": \"A\", \"clip\": \"C/Gone\"}]")}},
+         "M",
          {"anim/M.json", "states[0].clip", "missing file anim/C/Gone.json"}},
         {"clip with keys out of order",
          {{"anim/M.json", MachineWith("[{\"name\": \"A\", \"clip\": \"C/Bad\"}]")},
           {"anim/C/Bad.json", R"({"curves": [{"path": "Arm", "property": "position",
                                   "keys": [[0.5, [0, 0, 0]], [0.2, [1, 0, 0]]]}]})"}},
-         "M", {"anim/M.json", "states[0].clip", "anim/C/Bad.json", "curves[0].keys[1]", "key times must increase"}},
+         "M",
+         {"anim/M.json", "states[0].clip", "anim/C/Bad.json", "curves[0].keys[1]",
+          "key times must increase"}},
         {"clip value of the wrong size",
          {{"anim/M.json", MachineWith("[{\"name\": \"A\", \"clip\": \"C/Bad\"}]")},
-          {"anim/C/Bad.json", R"({"curves": [{"path": "Arm", "property": "scale", "keys": [[0, [1, 1]]]}]})"}},
-         "M", {"anim/C/Bad.json", "curves[0].keys[0][1]", "expected 3 numbers"}},
+          {"anim/C/Bad.json",
+           R"({"curves": [{"path": "Arm", "property": "scale", "keys": [[0, [1, 1]]]}]})"}},
+         "M",
+         {"anim/C/Bad.json", "curves[0].keys[0][1]", "expected 3 numbers"}},
         {"clip of an unknown property",
          {{"anim/M.json", MachineWith("[{\"name\": \"A\", \"clip\": \"C/Bad\"}]")},
-          {"anim/C/Bad.json", R"({"curves": [{"path": "Arm", "property": "colour", "keys": [[0, [1, 1, 1]]]}]})"}},
-         "M", {"anim/C/Bad.json", "curves[0].property", "unknown property 'colour'"}},
+          {"anim/C/Bad.json",
+           R"({"curves": [{"path": "Arm", "property": "colour", "keys": [[0, [1, 1, 1]]]}]})"}},
+         "M",
+         {"anim/C/Bad.json", "curves[0].property", "unknown property 'colour'"}},
         {"a state machine where a clip should be",
-         {{"anim/M.json", MachineWith("[{\"name\": \"A\", \"clip\": \"M\"}]")}}, "M",
+         {{"anim/M.json", MachineWith("[{\"name\": \"A\", \"clip\": \"M\"}]")}},
+         "M",
          {"states[0].clip", "anim/M.json: parameters: unknown field"}},
     };
     for (const Case& c : cases) {
@@ -106,7 +127,8 @@ TEST(AnimationAssets, ABrokenFileGivesOneErrorNamingFileAndField) {
         ASSERT_EQ(log.Count(LogLevel::Error), 1) << c.what << ": " << ::testing::PrintToString(log.Texts());
         EXPECT_EQ(log.Count(LogLevel::Warning), 0) << c.what << ": " << ::testing::PrintToString(log.Texts());
         const std::string& text = log.Entries()[0].text;
-        for (const std::string& m : c.mentions) EXPECT_NE(text.find(m), std::string::npos) << c.what << ": " << text;
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(text.find(m), std::string::npos) << c.what << ": " << text;
         EXPECT_EQ(arm->transform.localPosition(), Vec3(0.5f, 0, 0)) << c.what << ": the animator stays still";
     }
 }
@@ -135,7 +157,8 @@ TEST(AnimationAssets, AClipOnAMissingObjectWarnsOnceAndTheRestPlays) {
         {"path": "Tail", "property": "position", "keys": [[0, [1, 0, 0]]]},
         {"path": "Arm", "property": "color", "keys": [[0, [1, 0, 0]]]},
         {"path": "Arm", "property": "position", "keys": [[0, [0, 0, 0]], [1, [1, 0, 0]]]}]})"));
-    AnimationLibrary::RegisterController("T/M", Json::parse(R"({"states": [{"name": "A", "clip": "T/Two"}]})"));
+    AnimationLibrary::RegisterController("T/M",
+                                         Json::parse(R"({"states": [{"name": "A", "clip": "T/Two"}]})"));
     LogCapture log;
     Animator* a = w.AddAnimator("T/M");
     for (int i = 0; i < 5; ++i) a->Advance(0.1f);

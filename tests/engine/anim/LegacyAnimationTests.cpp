@@ -12,7 +12,8 @@ struct LegacyWorld : AnimWorld {
         // "Slide" moves the arm from x 1 to 3 in 1 s and stops; "Spin" loops
         // the leg's rotation; "Show" switches the leg on.
         AnimationLibrary::RegisterClip("Scenery/Slide", XClip("Arm", {{0, 1}, {1, 3}}, "Clamp"));
-        AnimationLibrary::RegisterClip("Scenery/Spin", Json::parse(R"({"length": 2, "wrap": "Loop", "curves": [
+        AnimationLibrary::RegisterClip("Scenery/Spin",
+                                       Json::parse(R"({"length": 2, "wrap": "Loop", "curves": [
             {"path": "Arm/Leg", "property": "rotation", "keys": [[0, [0, 0, 0]], [2, [0, 360, 0]]]}]})"));
         AnimationLibrary::RegisterClip("Scenery/Show", Json::parse(R"({"name": "Appear", "curves": [
             {"path": "Arm/Leg", "property": "active", "keys": [[0, true]]}]})"));

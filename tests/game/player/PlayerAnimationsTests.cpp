@@ -26,7 +26,9 @@ struct LastUpdate {
     float yVelocity = 0.0f;
 };
 
-Animator* HeroAnimator() { return PlayerMove::GetInstance()->gameObject()->GetComponent<PlayerAnimations>()->m_Animator; }
+Animator* HeroAnimator() {
+    return PlayerMove::GetInstance()->gameObject()->GetComponent<PlayerAnimations>()->m_Animator;
+}
 
 // The state names in the order they became current, without repeats.
 void NoteState(std::vector<std::string>& states, const Animator& a) {
@@ -146,7 +148,8 @@ TEST(PlayerAnimations, TheDefeatedDummyPlaysItsDefeat) {
     bool sawDie = false;
     for (int f = 0; f < 240 && dummy->activeSelf(); ++f) {
         te.Frames(1);
-        if (health->IsDead()) sawDie = sawDie || model->NextStateName() == "Die" || model->CurrentStateName() == "Die";
+        if (health->IsDead())
+            sawDie = sawDie || model->NextStateName() == "Die" || model->CurrentStateName() == "Die";
         if (!health->IsDead()) {
             ASSERT_EQ(model->CurrentStateName(), "Idle") << "frame " << f;
         }

@@ -47,7 +47,8 @@ public:
 
     // Reads a clip; on failure returns null with the reason in error, naming
     // the file (source) and the field.
-    static std::shared_ptr<AnimationClip> FromJson(const Json& doc, const std::string& source, std::string& error);
+    static std::shared_ptr<AnimationClip> FromJson(const Json& doc, const std::string& source,
+                                                   std::string& error);
 };
 
 // Number of values a property's curve carries.

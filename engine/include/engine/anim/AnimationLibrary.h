@@ -15,9 +15,10 @@ class Object;
 class AnimationLibrary {
 public:
     // Null when the file is missing or broken; context names who asked in the log.
-    static std::shared_ptr<const AnimationClip> Clip(const std::string& path, const Object* context = nullptr);
+    static std::shared_ptr<const AnimationClip> Clip(const std::string& path,
+                                                     const Object* context = nullptr);
     static std::shared_ptr<const AnimatorController> Controller(const std::string& path,
-                                                               const Object* context = nullptr);
+                                                                const Object* context = nullptr);
     // Assets given in code (tests, generated content) under a path; they are
     // read in place of a file of that path from then on.
     static void RegisterClip(const std::string& path, const Json& doc);

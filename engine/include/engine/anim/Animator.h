@@ -41,7 +41,7 @@ public:
     void ResetTrigger(std::string_view name);
     float GetFloat(std::string_view name) const;
     int GetInteger(std::string_view name) const;
-    bool GetBool(std::string_view name) const;  // also whether a trigger is set
+    bool GetBool(std::string_view name) const;        // also whether a trigger is set
     int ParameterIndex(std::string_view name) const;  // -1 when there is none
     void SetFloat(int id, float value);
     void SetBool(int id, bool value);

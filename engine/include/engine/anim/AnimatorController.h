@@ -73,9 +73,9 @@ struct AnimatorTransition {
     int to = -1;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 0.0f;   // share of the source state's length
-    float duration = 0.1f;   // cross-fade, seconds
-    float offset = 0.0f;     // where the destination starts, share of its length
+    float exitTime = 0.0f;  // share of the source state's length
+    float duration = 0.1f;  // cross-fade, seconds
+    float offset = 0.0f;    // where the destination starts, share of its length
     bool canTransitionToSelf = false;
 };
 
