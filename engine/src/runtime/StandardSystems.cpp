@@ -1,5 +1,6 @@
 #include "engine/runtime/StandardSystems.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/camera/CameraSystem.h"
 #include "engine/core/Engine.h"
@@ -30,6 +31,7 @@ SystemList StandardSystems(const StandardConfig& config) {
     list.push_back(MakeSystemEntry<InputSystem>("InputSystem"));
     list.push_back(MakeSystemEntry<CanvasSystem>("CanvasSystem"));
     list.push_back(MakeSystemEntry<PhysicsSystem>("PhysicsSystem"));
+    list.push_back(MakeSystemEntry<AnimationSystem>("AnimationSystem"));
     // The rig runs in the late frame: after the components' late-frame work
     // and long after the physics interpolation (done once the steps end), so
     // cameras frame this frame's final poses; before audio, so a listener on

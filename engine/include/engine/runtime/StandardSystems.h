@@ -5,6 +5,8 @@
 //   Input     scripts and device state become this frame's axes and buttons
 //   Canvas    this frame's pointer events reach the UI elements under them
 //   Physics   fixed steps, trigger and collision callbacks, interpolation
+//   Animation after the frame hooks and routines, before the late frame:
+//             poses follow this frame's parameters, late-frame work sees them
 //   Camera    late frame: virtual cameras, then the brains (final poses only)
 //   Audio     after the game's late-frame work, so this frame's changes are heard
 //   DebugDraw with gizmos only: clears at the frame's start, drawn with the world
