@@ -12,7 +12,7 @@ namespace {
 template <class E, size_t N>
 E ReadEnum(const Json& j, const std::array<const char*, N>& names, const char* what) {
     if (j.is_number_integer()) {
-        int v = j.get<int>();
+        int v = reflect::As<int>(j);
         if (v >= 0 && v < static_cast<int>(N)) return static_cast<E>(v);
     } else if (j.is_string()) {
         for (size_t i = 0; i < N; ++i)
