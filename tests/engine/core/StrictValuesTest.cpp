@@ -239,3 +239,35 @@ TEST_F(StrictValues, ValuesInRangeStillLoad) {
     }
 }
 }  // namespace
+
+namespace {
+TEST_F(StrictValues, DeeplyNestedValuesAreRefusedWithoutPrintingThemWhole) {
+    // Printing a value of a few hundred thousand nested arrays would take
+    // the whole stack; the error names its kind instead.
+    const std::string deep = std::string(300000, '[') + std::string(300000, ']');
+    struct Case {
+        std::string item;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"name": "Item", "components": [{"type": "Image", "fillMethod": )" + deep + "}]}", "fillMethod"},
+        {R"({"name": "Item", "components": [{"type": "Text", "alignment": )" + deep + "}]}", "alignment"},
+        {R"({"name": "Item", "components": [{"type": "StrictItem", "count": )" + deep + "}]}", "count"},
+        {R"({"name": "Item", "components": [{"type": "StrictItem", "mask": )" + deep + "}]}", "mask"},
+        {R"({"name": "Item", "position": )" + deep + "}", "position"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].field);
+        std::string scene = "Deep" + std::to_string(i);
+        WriteScene(scene, cases[i].item);
+        LogCapture log;
+        Log::SetEcho(false);
+        EXPECT_FALSE(engine().LoadSceneNow(scene));
+        Log::SetEcho(true);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_NE(log.Texts()[0].find("field '" + std::string(cases[i].field) + "'"), std::string::npos)
+            << log.Texts()[0].substr(0, 300);
+        EXPECT_LT(log.Texts()[0].size(), 400u);
+    }
+}
+}  // namespace
