@@ -38,11 +38,14 @@ TEST_F(RenderSystemTest, HeadlessByDefaultAndBatchesCoinsAndCharacters) {
     ASSERT_NE(engine->GetSystem<RenderSystem>(), nullptr);
     EXPECT_FALSE(System().HasWindow());
     MakeCamera("Cam", Vec3(0, 5, -10), 0);
-    for (int i = 0; i < 300; ++i) Mesh("Coin", Vec3(i % 30, 1, i / 30), Color(1, 0.85f, 0.1f, 1));
-    for (int i = 0; i < 10; ++i) Mesh("Capsule", Vec3(i, 1, -3), Color(0.2f, 0.5f, 1, 1));
+    // All in front of the camera.
+    for (int i = 0; i < 300; ++i)
+        Mesh("Coin", Vec3((i % 30) * 0.3f - 4.5f, 1, (i / 30) * 0.3f), Color(1, 0.85f, 0.1f, 1));
+    for (int i = 0; i < 10; ++i) Mesh("Capsule", Vec3(i - 5, 1, -3), Color(0.2f, 0.5f, 1, 1));
     engine.Frames(1);
     EXPECT_EQ(System().Stats().meshBatches, 2);
     EXPECT_EQ(System().Stats().instances, 310);
+    EXPECT_EQ(System().Stats().culled, 0);
 }
 
 TEST_F(RenderSystemTest, HiddenAndDestroyedMeshesAreNotDrawn) {
@@ -79,7 +82,7 @@ TEST_F(RenderSystemTest, DrawsThroughTheEnabledCameraOfHighestPriority) {
     low->SetEnabled(false);
     System().BuildFrame(frame, 1280, 720);
     EXPECT_FALSE(frame.hasCamera);
-    EXPECT_TRUE(frame.meshes.empty()) << "with no camera nothing of the world is drawn";
+    EXPECT_TRUE(frame.batches.empty()) << "with no camera nothing of the world is drawn";
     engine.Frames(1);
     EXPECT_EQ(System().Stats().meshBatches, 0);
 }
