@@ -54,6 +54,8 @@ std::shared_ptr<DataSoundManager> DataSoundManager::FromJson(const Json& data, c
         where += " (" + id + ")";
         if (std::find(known.begin(), known.end(), id) == known.end())
             Log::Warning(where + ": \"" + id + "\" is not a sound identifier of the game");
+        if (e.contains("type") && !e["type"].is_string())
+            throw std::runtime_error(where + ": \"type\" must be a text (DataSound or DataSoundArray)");
         std::string type = e.value("type", std::string("DataSound"));
         if (!e.contains("m_AudioClip")) throw std::runtime_error(where + ": \"m_AudioClip\" is missing");
         const Json& clips = e["m_AudioClip"];

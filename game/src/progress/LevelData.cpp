@@ -51,9 +51,9 @@ struct RecordReader {
     }
     // Members the record does not have would be lost at the next save.
     void Unknown(const Json& obj, const std::string& path, std::initializer_list<const char*> known) {
-        for (auto& [key, value] : obj.items())
-            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
-                problems.push_back("unknown member " + path + key);
+        for (const auto& item : obj.items())
+            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return item.key() == k; }))
+                problems.push_back("unknown member " + path + item.key());
     }
     // The object under key, or null when it is missing or not an object.
     const Json* Object(const Json& doc, const char* key) {
