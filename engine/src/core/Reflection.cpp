@@ -87,13 +87,13 @@ I ReadWhole(const Json& j) {
     if (j.is_number_unsigned()) {
         auto u = j.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<I>::max()))
-            throw LoadError("number out of range: " + Describe(j));
+            throw LoadError("number out of range: " + DescribeJson(j));
         return static_cast<I>(u);
     }
     auto n = j.get<std::int64_t>();
     if (n < static_cast<std::int64_t>(std::numeric_limits<I>::min()) ||
         (n > 0 && static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(std::numeric_limits<I>::max())))
-        throw LoadError("number out of range: " + Describe(j));
+        throw LoadError("number out of range: " + DescribeJson(j));
     return static_cast<I>(n);
 }
 
@@ -102,7 +102,7 @@ F ReadReal(const Json& j) {
     if (!j.is_number()) throw LoadError("wrong type: expected a number");
     double d = j.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max()))
-        throw LoadError("number out of range: " + Describe(j));
+        throw LoadError("number out of range: " + DescribeJson(j));
     return static_cast<F>(d);
 }
 
@@ -165,24 +165,6 @@ void Read(const Json& j, std::vector<float>& v) { ReadList(j, v); }
 void Read(const Json& j, std::vector<Vec3>& v) { ReadList(j, v); }
 
 bool IsNull(const Json& j) { return j.is_null(); }
-
-std::string Describe(const Json& j) {
-    constexpr std::size_t kLongest = 40;
-    switch (j.type()) {
-        case Json::value_t::array:
-            return "an array of " + std::to_string(j.size());
-        case Json::value_t::object:
-            return "an object";
-        case Json::value_t::string: {
-            const auto& text = j.get_ref<const std::string&>();
-            if (text.size() <= kLongest) break;
-            return Json(text.substr(0, kLongest)).dump(-1, ' ', false, Json::error_handler_t::replace) + "...";
-        }
-        default:
-            break;
-    }
-    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
 
 bool ReadPath(const Json& j, std::string& out) {
     if (j.is_null()) return false;

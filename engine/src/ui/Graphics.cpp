@@ -20,7 +20,7 @@ E ReadEnum(const Json& j, const std::array<const char*, N>& names, const char* w
         for (size_t i = 0; i < N; ++i)
             if (j.get<std::string>() == names[i]) return static_cast<E>(i);
     }
-    throw LoadError(std::string("unknown ") + what + " " + reflect::Describe(j));
+    throw LoadError(std::string("unknown ") + what + " " + DescribeJson(j));
 }
 
 constexpr std::array<const char*, 4> kFillNames = {"None", "Horizontal", "Vertical", "Radial360"};

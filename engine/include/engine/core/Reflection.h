@@ -126,7 +126,6 @@ bool IsNull(const Json& j);
 // A value as an error line shows it: scalars as written (texts cut short),
 // arrays and objects by kind only, so a deeply nested value cannot exhaust
 // the stack when it is printed.
-std::string Describe(const Json& j);
 // The text of a path value; false for null or "" (no reference). Throws
 // LoadError for anything but text.
 bool ReadPath(const Json& j, std::string& out);
