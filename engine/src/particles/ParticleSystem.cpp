@@ -270,7 +270,9 @@ void ParticleSystem::EmitSegment(const Emitter& e, double from, double to, doubl
     if (rateOverTime > 0.0f) {
         const double rate = rateOverTime;
         const double total = m_RateCarry + rate * (to - from);
-        const auto n = static_cast<long long>(std::floor(total));
+        // A hair of slack: a cycle summed from many frames may fall a
+        // rounding error short of a whole particle.
+        const auto n = static_cast<long long>(std::floor(total + 1e-9));
         for (long long k = 1; k <= n; ++k) {
             const double at = from + (static_cast<double>(k) - m_RateCarry) / rate;
             EmitAt(e, static_cast<float>(std::max(0.0, to - at + after)), dt, 0, 0);
