@@ -59,7 +59,6 @@ struct ParticleSystem::Emitter {
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 start{0.0f}, end{0.0f};
     Vec3 gravity{0.0f};  // in the simulation space
-    float scale = 1.0f;
 };
 
 void ParticleSystem::OnCreate() {
@@ -235,7 +234,6 @@ void ParticleSystem::EmitOverTime(float dt) {
     e.rotation = transform().rotation();
     e.end = transform().position();
     e.start = m_HasLastPosition ? m_LastPosition : e.end;
-    e.scale = ScaleFactor();
     e.gravity = Vec3(0.0f, -kGravity * gravityModifier, 0.0f);
     if (simulationSpace == ParticleSpace::Local) e.gravity = glm::inverse(e.rotation) * e.gravity;
 
@@ -287,7 +285,6 @@ void ParticleSystem::Emit(int count) {
     e.localToWorld = transform().LocalToWorld();
     e.rotation = transform().rotation();
     e.start = e.end = transform().position();
-    e.scale = ScaleFactor();
     for (int i = 0; i < count; ++i) EmitAt(e, 0.0f, 0.0f, i, count);
 }
 
