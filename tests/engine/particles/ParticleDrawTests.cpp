@@ -1,7 +1,8 @@
 // Particles on their way to the picture: grouped by sprite and blending into
 // one draw each however many there are, see-through ones far to near, and
 // drawn for real through OpenGL (Mesa's offscreen driver when there is no X
-// display; skipped where neither works).
+// display; skipped where neither works). The drawing test's name holds
+// "GlRender", which the sanitizer pass runs without leak checks (Mesa's own).
 #include <cstdlib>
 
 #include "ParticleTestSupport.h"
@@ -85,7 +86,7 @@ TEST(ParticleDrawList, WithoutACameraNothingIsGathered) {
     EXPECT_EQ(te->GetSystem<RenderSystem>()->Stats().particles, 0);
 }
 
-class ParticleGlTest : public ::testing::Test {
+class ParticleGlRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
@@ -115,7 +116,7 @@ protected:
     }
 };
 
-TEST_F(ParticleGlTest, SoftSpritesShowOverTheWorldAndHideBehindIt) {
+TEST_F(ParticleGlRenderTest, SoftSpritesShowOverTheWorldAndHideBehindIt) {
     TestEngine te(Windowed());
     RenderSystem& rs = *te->GetSystem<RenderSystem>();
     if (!rs.HasWindow()) GTEST_SKIP() << "no display and no offscreen video driver: nothing to draw on";
