@@ -10,14 +10,19 @@ HH_COMPONENT(PlayerEffects);
 void PlayerEffects::OnStart() {
     PlayerMove* player = PlayerMove::GetInstance();
     if (!player) return;
-    // Through a weak handle: the player may outlive this component.
-    Ref<PlayerEffects> self = this;
-    player->m_OnHitGround.AddListener([self](Transform* t) {
-        if (PlayerEffects* e = self.Get()) e->OnGroundHit(t);
-    });
-    player->m_OnJumped.AddListener([self](Transform* t) {
-        if (PlayerEffects* e = self.Get()) e->OnJumped(t);
-    });
+    m_Player = player;
+    // The listeners hold only this pointer (the event copies them each time
+    // it is raised; a bigger capture would allocate every time) and are taken
+    // off again when this component goes.
+    m_OnHitGround = player->m_OnHitGround.AddListener([this](Transform* t) { OnGroundHit(t); });
+    m_OnJumped = player->m_OnJumped.AddListener([this](Transform* t) { OnJumped(t); });
+}
+
+void PlayerEffects::OnDestroy() {
+    if (PlayerMove* player = m_Player.Get()) {
+        player->m_OnHitGround.RemoveListener(m_OnHitGround);
+        player->m_OnJumped.RemoveListener(m_OnJumped);
+    }
 }
 
 void PlayerEffects::OnGroundHit(Transform* t) {

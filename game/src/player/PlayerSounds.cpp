@@ -11,27 +11,34 @@
 HH_COMPONENT(PlayerSounds);
 
 void PlayerSounds::OnStart() {
-    // Through weak handles: the player may outlive this component.
-    Ref<PlayerSounds> self = this;
+    // The listeners hold only this pointer (the events copy them each time
+    // they are raised, every physics step for the running; a bigger capture
+    // would allocate every time) and are taken off again when this
+    // component goes.
     if (PlayerMove* player = PlayerMove::GetInstance()) {
-        player->m_OnJumped.AddListener([self](Transform* t) {
-            if (PlayerSounds* s = self.Get()) s->OnJumped(t);
-        });
-        player->m_OnHitGround.AddListener([self](Transform* t) {
-            if (PlayerSounds* s = self.Get()) s->OnHitGround(t);
-        });
-        player->m_OnEnemyHit.AddListener([self](Transform* t) {
-            if (PlayerSounds* s = self.Get()) s->OnEnemyHit(t);
-        });
-        player->m_OnAnimationUpdate.AddListener([self](float distance, bool grounded, float yVelocity) {
-            if (PlayerSounds* s = self.Get()) s->OnRunning(distance, grounded, yVelocity);
-        });
+        m_Player = player;
+        m_OnJumped = player->m_OnJumped.AddListener([this](Transform* t) { OnJumped(t); });
+        m_OnHitGround = player->m_OnHitGround.AddListener([this](Transform* t) { OnHitGround(t); });
+        m_OnEnemyHit = player->m_OnEnemyHit.AddListener([this](Transform* t) { OnEnemyHit(t); });
+        m_OnAnimationUpdate =
+            player->m_OnAnimationUpdate.AddListener([this](float distance, bool grounded, float yVelocity) {
+                OnRunning(distance, grounded, yVelocity);
+            });
     }
     if (Health* health = gameObject()->GetComponent<Health>()) {
-        health->m_OnReceiveDamage.AddListener([self] {
-            if (PlayerSounds* s = self.Get()) s->OnReceiveDamage();
-        });
+        m_Health = health;
+        m_OnReceiveDamage = health->m_OnReceiveDamage.AddListener([this] { OnReceiveDamage(); });
     }
+}
+
+void PlayerSounds::OnDestroy() {
+    if (PlayerMove* player = m_Player.Get()) {
+        player->m_OnJumped.RemoveListener(m_OnJumped);
+        player->m_OnHitGround.RemoveListener(m_OnHitGround);
+        player->m_OnEnemyHit.RemoveListener(m_OnEnemyHit);
+        player->m_OnAnimationUpdate.RemoveListener(m_OnAnimationUpdate);
+    }
+    if (Health* health = m_Health.Get()) health->m_OnReceiveDamage.RemoveListener(m_OnReceiveDamage);
 }
 
 void PlayerSounds::OnJumped(Transform* t) {
