@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "game/player/Health.h"
+#include "game/player/PlayerEffects.h"
+#include "game/player/PlayerSounds.h"
 
 namespace {
 constexpr float kDt = 1.0f / 60.0f;
@@ -212,4 +214,23 @@ TEST(PlayerFeedback, WithoutASoundPlayerOrParticleManagerTheCharacterPlaysOnInSi
     EXPECT_TRUE(r.rec.sounds.empty());
     EXPECT_TRUE(r.rec.effects.empty());
     EXPECT_TRUE(r.pm->grounded);
+}
+
+TEST(PlayerFeedback, FeedbackTakenOffThePlayerStopsListening) {
+    PlayerRun r(Vec3(0, 1, 0));
+    r.Frames(10);
+    const std::size_t listeners = r.pm->m_OnJumped.ListenerCount();
+    Destroy(r.pm->gameObject()->GetComponent<PlayerSounds>());
+    Destroy(r.pm->gameObject()->GetComponent<PlayerEffects>());
+    r.Frames(1);
+    EXPECT_EQ(r.pm->m_OnJumped.ListenerCount(), listeners - 2);
+    const std::size_t sounds = r.rec.sounds.size();
+    Input::PressDeviceButton("Jump");
+    r.Frames(1);
+    r.UntilLanded();
+    EXPECT_EQ(r.rec.sounds.size(), sounds) << "no sound from a component that has gone";
+    EXPECT_TRUE(r.rec.effects.empty());
+    r.pm->gameObject()->GetComponent<Health>()->ReceiveDamage(1, nullptr);
+    r.Frames(1);
+    EXPECT_EQ(r.rec.sounds.size(), sounds);
 }
