@@ -285,3 +285,20 @@ TEST_F(SceneFiles, ReferencesDoNotReachIntoTheOutgoingScene) {
     EXPECT_EQ(ItemAt("User")->target.Get(), FindGameObject("Shared"));
     EXPECT_TRUE(FindGameObject("Shared")->scene()->IsPersistent());
 }
+
+TEST(ContentNames, ATemplateNameCannotClimbOutOfTheContentFolder) {
+    TestEngine te;
+    for (const char* name : {"../../etc/passwd", "/etc/passwd", "Particles/../../x", "..", "a\\..\\..\\b"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        Log::SetEcho(false);
+        EXPECT_EQ(te->InstantiateTemplate(name), nullptr);
+        Log::SetEcho(true);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_NE(log.Entries()[0].text.find("not a name inside the content folder"), std::string::npos)
+            << log.Entries()[0].text;
+    }
+    EXPECT_TRUE(AssetStore::IsContentName("templates/Player.json"));
+    EXPECT_TRUE(AssetStore::IsContentName("templates/..x/a..b.json"));
+}
