@@ -19,7 +19,6 @@ EngineConfig HugeSounds() {
 }
 
 TEST(SoundTableFile, ANumberBeyondADoubleIsReportedLikeASyntaxError) {
-    DataSoundManager::ClearLoaded();
     TestEngine te(HugeSounds());
     try {
         DataSoundManager::Load("Sounds");
@@ -39,7 +38,6 @@ TEST(SoundTableFile, ANumberBeyondADoubleIsReportedLikeASyntaxError) {
     for (const char* m : {"scenes/SoundTable.json", "'Sound'", "'m_Parameters'", "data/Sounds.json"})
         EXPECT_NE(line.find(m), std::string::npos) << m << " in: " << line;
     EXPECT_EQ(FindGameObject("Sound"), nullptr);
-    DataSoundManager::ClearLoaded();
 }
 
 TEST(SoundTableFile, AMistypedEntryTypeNamesTheEntry) {
