@@ -12,7 +12,7 @@
 #include "game/player/Health.h"
 #include "game/player/PlayerMove.h"
 
-bool WriteRunSummary(const std::string& path, Engine& engine, long long frames) {
+std::string RunSummaryText(Engine& engine, long long frames) {
     OrderedJson j;
     j["frames"] = frames;
     j["game_time"] = Time::time();
@@ -35,5 +35,9 @@ bool WriteRunSummary(const std::string& path, Engine& engine, long long frames) 
         }
         j["player"] = p;
     }
-    return WriteFileAtomic(path, j.dump(2) + "\n");
+    return j.dump(2) + "\n";
+}
+
+bool WriteRunSummary(const std::string& path, Engine& engine, long long frames) {
+    return WriteFileAtomic(path, RunSummaryText(engine, frames));
 }

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
 
 #include "RunSummary.h"
+#include "WebRun.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -22,18 +24,102 @@
 #include "engine/runtime/StandardSystems.h"
 #include "engine/services/AnalyticsSdk.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 const char* GameName();
 const char* GameVersion();
 
 namespace {
+#ifdef __EMSCRIPTEN__
+// The same program runs in a page and under node (the headless tests).
+bool UnderNode() {
+    return EM_ASM_INT({ return typeof process === 'object' && !!(process.versions && process.versions.node); }) != 0;
+}
+#endif
+
 bool DisplayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return !UnderNode();  // a page always has its canvas
+#else
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return true;
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
+#endif
 }
+
+// What a run keeps from frame to frame. On the web the browser calls each
+// frame (the page must get control back between frames), so none of it may
+// live on main's stack there.
+struct Run {
+    std::unique_ptr<Engine> engine;
+    long long frames = -1;
+    long long frame = 0;
+    float fixedDt = 1.0f / 60.0f;
+    bool fixedFrames = false;
+    bool headless = false;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    std::string recordPath, screenshotPath, summaryPath;
+};
+
+// One frame; false once the run is over (frame count reached or quit asked).
+bool StepFrame(Run& run) {
+    if ((run.frames >= 0 && run.frame >= run.frames) || run.engine->QuitRequested()) return false;
+    float dt = run.fixedDt;
+    if (!run.fixedFrames) {
+        auto now = std::chrono::steady_clock::now();
+        dt = std::chrono::duration<float>(now - run.last).count();
+        run.last = now;
+        dt = std::min(std::max(dt, 0.0f), 0.1f);
+    }
+    run.engine->Tick(dt);
+    ++run.frame;
+    return true;
+}
+
+int FinishRun(Run& run) {
+    if (!run.recordPath.empty()) {
+        std::ofstream out(run.recordPath);
+        out << "# recorded by " << GameName() << " " << GameVersion() << "\n";
+        for (auto& line : Input::StopRecording()) out << line << "\n";
+    }
+    AnalyticsSdk::Instance().Join();
+    if (!run.screenshotPath.empty()) {
+        auto* renderer = run.engine->GetSystem<RenderSystem>();
+        if (!renderer || !renderer->WritePendingScreenshot())
+            Log::Error("No screenshot was written to " + run.screenshotPath);
+    }
+    if (!run.summaryPath.empty()) WriteRunSummary(run.summaryPath, *run.engine, run.frame);
+    return 0;
+}
+
+#ifdef __EMSCRIPTEN__
+Run* g_WebRun = nullptr;
+
+void WebFrame() {
+    Run& run = *g_WebRun;
+    // Headless runs (the tests) go as fast as they can, not at the display's rate.
+    if (run.frame == 0 && run.headless) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    if (StepFrame(run)) return;
+    emscripten_cancel_main_loop();
+    int code = FinishRun(run);
+    if (UnderNode()) {
+        run.engine.reset();
+        std::exit(code);
+    }
+    // The page keeps the last picture and its files; it is told the run ended.
+    EM_ASM({ if (Module.hatheistFinished) Module.hatheistFinished($0); }, code);
+}
+#endif
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+Engine* WebRunEngine() { return g_WebRun ? g_WebRun->engine.get() : nullptr; }
+long long WebRunFrame() { return g_WebRun ? g_WebRun->frame : 0; }
+#endif
 
 int main(int argc, char** argv) {
     CLI::App cli{std::string(GameName()) + " " + GameVersion()};
@@ -89,7 +175,9 @@ int main(int argc, char** argv) {
     config.dataDir = dataDir.empty() ? Settings::DefaultDataDir() : dataDir;
     config.contentDir = contentDir;
     config.seed = seed;
-    Engine engine(config);
+    auto run = std::make_unique<Run>();
+    run->engine = std::make_unique<Engine>(config);
+    Engine& engine = *run->engine;
 
     std::optional<InputScript> script;
     if (!inputPath.empty()) {
@@ -111,31 +199,20 @@ int main(int argc, char** argv) {
 
     // Windowed play follows the clock, unless a fixed frame time was asked
     // for (repeatable screenshots and replays).
-    const bool fixedFrames = headless || cli.count("--fixed-dt") > 0;
-    long long frame = 0;
-    auto last = std::chrono::steady_clock::now();
-    while ((frames < 0 || frame < frames) && !engine.QuitRequested()) {
-        float dt = static_cast<float>(fixedDt);
-        if (!fixedFrames) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            dt = std::min(std::max(dt, 0.0f), 0.1f);
-        }
-        engine.Tick(dt);
-        ++frame;
+    run->frames = frames;
+    run->fixedDt = static_cast<float>(fixedDt);
+    run->fixedFrames = headless || cli.count("--fixed-dt") > 0;
+    run->headless = headless;
+    run->recordPath = recordPath;
+    run->screenshotPath = screenshotPath;
+    run->summaryPath = summaryPath;
+    run->last = std::chrono::steady_clock::now();
+#ifdef __EMSCRIPTEN__
+    g_WebRun = run.release();  // lives as long as the page
+    emscripten_set_main_loop(WebFrame, 0, 1);
+#else
+    while (StepFrame(*run)) {
     }
-
-    if (!recordPath.empty()) {
-        std::ofstream out(recordPath);
-        out << "# recorded by " << GameName() << " " << GameVersion() << "\n";
-        for (auto& line : Input::StopRecording()) out << line << "\n";
-    }
-    AnalyticsSdk::Instance().Join();
-    if (!screenshotPath.empty()) {
-        auto* renderer = engine.GetSystem<RenderSystem>();
-        if (!renderer || !renderer->WritePendingScreenshot()) Log::Error("No screenshot was written to " + screenshotPath);
-    }
-    if (!summaryPath.empty()) WriteRunSummary(summaryPath, engine, frame);
-    return 0;
+    return FinishRun(*run);
+#endif
 }

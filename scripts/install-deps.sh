@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need,
-# skipping what is already there.
+# skipping what is already there. With --web, also what the browser build and
+# its tests need (scripts/build-web.sh, scripts/test-web.sh).
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config git
       libbullet-dev libsdl2-dev libglm-dev nlohmann-json3-dev libstb-dev
       fonts-dejavu-core libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth libgl1-mesa-dri libegl1 libgl1
       clang libclang-rt-14-dev)
+if [ "${1:-}" = --web ]; then
+  pkgs+=(emscripten dpkg-dev xz-utils python3 nodejs chromium chromium-driver python3-selenium)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -32,11 +32,13 @@ bool SameKey(const TrackedPair& x, const TrackedPair& y) {
 void ContactTracker::SortFound() {
     uint64_t maxSerial = 0;
     for (const TrackedPair& p : m_Found) maxSerial = std::max(maxSerial, p.serialB);
-    // Serials too large to pack into one key: compare them as they are. So
-    // too for a handful of pairs, where the radix passes' fixed cost over
-    // every bucket would outweigh the sort.
+    // Serials too large to pack into one key, or more reports than the keys'
+    // 32-bit index holds: compare them as they are. So too for a handful of
+    // pairs, where the radix passes' fixed cost over every bucket would
+    // outweigh the sort. (The count is widened first: where size_t has 32
+    // bits, a shift by 32 is undefined.)
     if (m_Found.size() <= 32 || maxSerial >= (uint64_t(1) << 32) ||
-        m_Found.size() >= (std::size_t(1) << 32)) {
+        uint64_t(m_Found.size()) >= (uint64_t(1) << 32)) {
         std::sort(m_Found.begin(), m_Found.end(), [](const TrackedPair& x, const TrackedPair& y) {
             return std::tie(x.serialA, x.serialB, x.found) < std::tie(y.serialA, y.serialB, y.found);
         });
@@ -133,7 +135,7 @@ void ContactTracker::BuildSerialBIndex() {
 }
 
 void ContactTracker::Remove(uint64_t serial, std::vector<TrackedPair>& out) {
-    if (m_RemovesSinceStep++ == 0 || m_Pairs.size() >= (std::size_t(1) << 32)) {
+    if (m_RemovesSinceStep++ == 0 || uint64_t(m_Pairs.size()) >= (uint64_t(1) << 32)) {
         for (TrackedPair& p : m_Pairs)
             if (!p.removed && (p.serialA == serial || p.serialB == serial)) Take(p, out);
         return;

@@ -1,0 +1,38 @@
+# The browser build (emscripten): every library comes from the web prefix
+# that scripts/build-web.sh fills (SDL2 and Bullet built from Debian's
+# sources, stb's implementations, the header-only libraries), never from the
+# system's folders, whose native headers and flags must not reach emcc.
+if(NOT HATHEIST_WEB_PREFIX OR NOT EXISTS "${HATHEIST_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "The web build needs -DHATHEIST_WEB_PREFIX=<prefix with the web libraries>; "
+                      "scripts/build-web.sh builds them and sets it")
+endif()
+set(web "${HATHEIST_WEB_PREFIX}")
+
+# Bullet through our own bullet.pc only.
+set(ENV{PKG_CONFIG_LIBDIR} "${web}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+
+add_library(SDL2::SDL2 STATIC IMPORTED)
+set_target_properties(SDL2::SDL2 PROPERTIES IMPORTED_LOCATION "${web}/lib/libSDL2.a"
+                      INTERFACE_INCLUDE_DIRECTORIES "${web}/include;${web}/include/SDL2")
+add_library(stb STATIC IMPORTED)
+set_target_properties(stb PROPERTIES IMPORTED_LOCATION "${web}/lib/libstb.a"
+                      INTERFACE_INCLUDE_DIRECTORIES "${web}/include")
+foreach(header_only glm::glm nlohmann_json::nlohmann_json CLI11::CLI11)
+  add_library(${header_only} INTERFACE IMPORTED)
+  set_target_properties(${header_only} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${web}/include")
+endforeach()
+# One thread: the game runs on the page's main thread (no shared memory, so
+# no cross-origin isolation is needed to serve it).
+add_library(Threads::Threads INTERFACE IMPORTED)
+
+# The standard pieces its C++ library (libc++ 13) lacks: <coroutine> and,
+# included before every source, std::bit_cast and floating-point from_chars.
+include_directories(BEFORE "${CMAKE_CURRENT_LIST_DIR}/web-compat")
+add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/web-compat/WebCompat.h"
+                    -Wno-deprecated-experimental-coroutine)
+# C++ exceptions are off by default in emscripten; the game relies on them.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)

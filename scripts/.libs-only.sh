@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Builds the browser version of the game into web/ (a static site: the page,
+# the game as WebAssembly, its preloaded content, a web app manifest with
+# icons and a service worker for offline play), plus build-web/node/, the same
+# game for node with the real file system, which the web tests run headless.
+#
+# Debian's emscripten compiles everything. SDL2 and Bullet are built for
+# WebAssembly from Debian's own source packages, once, into a cache outside
+# the clone keyed by their versions (HATHEIST_WEB_CACHE, default
+# ~/.cache/hatheist-web); later builds only build the game.
+#
+#   scripts/build-web.sh            libraries (if not cached), game, site
+#   HATHEIST_WEB_JOBS=2 scripts/build-web.sh   parallel jobs (default: cores, at most 8)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+jobs=${HATHEIST_WEB_JOBS:-$(nproc)}
+[ "$jobs" -gt 8 ] && jobs=8
+log() { echo "== build-web: $*"; }
+seconds() { date +%s; }
+started=$(seconds)
+
+# --- packages -------------------------------------------------------------
+bash scripts/install-deps.sh --web
+
+# --- versions and the library cache --------------------------------------
+version_of() { dpkg-query -W -f='${Version}' "$1"; }
+emver=$(version_of emscripten)
+sdlver=$(version_of libsdl2-dev)
+bulletver=$(version_of libbullet-dev)
+# Bump when the recipe below changes what ends up in the prefix.
+recipe=1
+key="emscripten-${emver}_sdl2-${sdlver}_bullet-${bulletver}_r${recipe}"
+cache_root=${HATHEIST_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hatheist-web}
+prefix=$cache_root/$key/prefix
+
+# Debian's source packages, through an apt state of our own (a deb-src entry
+# for bookworm main), so the system's apt configuration is left as it is.
+fetch_sources() {
+  local dest=$1
+  local apt=$cache_root/apt
+  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$dest"
+  echo "deb-src http://deb.debian.org/debian bookworm main" >"$apt/sources.list"
+  local opts=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+              -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache"
+              -o APT::Sandbox::User="$(id -un)" -q)
+  apt-get "${opts[@]}" update >/dev/null
+  (cd "$dest" && apt-get "${opts[@]}" source "libsdl2=$sdlver" "bullet=$bulletver" >/dev/null)
+}
+
+build_sdl2() {
+  local src=$1 build=$2
+  # Static, no tests, no threads (the game runs on the page's main thread).
+  emcmake cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_TESTS=OFF -DSDL_THREADS=OFF >"$build.log" 2>&1 || { tail -30 "$build.log"; return 1; }
+  cmake --build "$build" -j"$jobs" >>"$build.log" 2>&1 || { tail -30 "$build.log"; return 1; }
+  cmake --install "$build" >>"$build.log" 2>&1
+}
+
+build_bullet() {
+  # Only what the game uses: dynamics, collision and the maths, as static
+  # libraries compiled straight from the sources (its own build brings in
+  # the demos, extras and their dependencies).
+  local src=$1 build=$2
+  mkdir -p "$build" "$prefix/lib" "$prefix/include/bullet"
+  local lib
+  for lib in LinearMath BulletCollision BulletDynamics; do
+    (cd "$src/src" && find "$lib" -name '*.cpp' | sort) >"$build/$lib.list"
+    (cd "$src/src" && xargs -P "$jobs" -I{} sh -c \
+      'mkdir -p "$0/$(dirname "{}")" && em++ -O2 -DNDEBUG -I. -c "{}" -o "$0/{}.o"' "$build" \
+      <"$build/$lib.list")
+    (cd "$build" && sed 's/$/.o/' "$lib.list" | xargs emar rcs "$prefix/lib/lib$lib.a")
+  done
+  (cd "$src/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
+  mkdir -p "$prefix/lib/pkgconfig"
+  # Our own .pc: Debian's also adds -I/usr/include, which must never reach emcc.
+  cat >"$prefix/lib/pkgconfig/bullet.pc" <<EOF
+prefix=$prefix
+Name: bullet
+Description: Bullet physics (dynamics, collision, maths) for WebAssembly
+Version: ${bulletver%%+*}
+Libs: -L\${prefix}/lib -lBulletDynamics -lBulletCollision -lLinearMath
+Cflags: -I\${prefix}/include/bullet
+EOF
+}
+
+copy_header_libraries() {
+  # Header-only libraries come from the system's packages, as the native build uses them.
+  mkdir -p "$prefix/include"
+  cp -r /usr/include/glm /usr/include/nlohmann /usr/include/CLI /usr/include/stb "$prefix/include/"
+  # stb's implementations for the web (Debian's libstb is native).
+  local build=$1
+  mkdir -p "$build"
+  cat >"$build/stb.c" <<'EOF'
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+#include <stb/stb_vorbis.h>
+EOF
+  emcc -O2 -DNDEBUG -I"$prefix/include" -c "$build/stb.c" -o "$build/stb.o"
+  emar rcs "$prefix/lib/libstb.a" "$build/stb.o"
+}
+
+if [ ! -f "$cache_root/$key/done" ]; then
+  lib_started=$(seconds)
+  log "building the web libraries into $cache_root/$key (once)"
+  work=$cache_root/$key/work
+  rm -rf "$cache_root/$key"
+  mkdir -p "$work"
+  fetch_sources "$work/src"
+  sdlsrc=$(find "$work/src" -maxdepth 1 -type d -name 'libsdl2-*' | head -1)
+  bulletsrc=$(find "$work/src" -maxdepth 1 -type d -name 'bullet-*' | head -1)
+  build_sdl2 "$sdlsrc" "$work/sdl2"
+  build_bullet "$bulletsrc" "$work/bullet"
+  copy_header_libraries "$work/stb"
+  rm -rf "$work"
+  touch "$cache_root/$key/done"
+  log "web libraries built in $(($(seconds) - lib_started)) s"
+fi
+
