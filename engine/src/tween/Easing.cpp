@@ -32,12 +32,18 @@ float Ease(TweenMethod method, float t) {
     if (!(t > 0.0f)) return 0.0f;  // also NaN
     if (t >= 1.0f) return 1.0f;
     switch (method) {
-        case TweenMethod::Linear: return t;
-        case TweenMethod::EaseIn: return 1.0f - std::cos(t * kHalfPi);
-        case TweenMethod::EaseOut: return std::sin(t * kHalfPi);
-        case TweenMethod::EaseInOut: return 0.5f - 0.5f * std::cos(t * kPi);
-        case TweenMethod::BounceIn: return 1.0f - BounceOut(1.0f - t);
-        case TweenMethod::BounceOut: return BounceOut(t);
+        case TweenMethod::Linear:
+            return t;
+        case TweenMethod::EaseIn:
+            return 1.0f - std::cos(t * kHalfPi);
+        case TweenMethod::EaseOut:
+            return std::sin(t * kHalfPi);
+        case TweenMethod::EaseInOut:
+            return 0.5f - 0.5f * std::cos(t * kPi);
+        case TweenMethod::BounceIn:
+            return 1.0f - BounceOut(1.0f - t);
+        case TweenMethod::BounceOut:
+            return BounceOut(t);
     }
     return t;
 }

@@ -25,10 +25,14 @@ constexpr const char* kStyleNames[] = {"Once", "Loop", "PingPong"};
 
 HH_COMPONENT(Tweener)
     .Property(
-        "method", [](Tweener& t, const Json& j) { t.method = ReadNamed<TweenMethod>(j, kMethodNames, "easing method"); },
+        "method",
+        [](Tweener& t, const Json& j) {
+            t.method = ReadNamed<TweenMethod>(j, kMethodNames, "easing method");
+        },
         [](const Tweener& t) { return Json(kMethodNames[static_cast<int>(t.method)]); })
     .Property(
-        "style", [](Tweener& t, const Json& j) { t.style = ReadNamed<TweenStyle>(j, kStyleNames, "play style"); },
+        "style",
+        [](Tweener& t, const Json& j) { t.style = ReadNamed<TweenStyle>(j, kStyleNames, "play style"); },
         [](const Tweener& t) { return Json(kStyleNames[static_cast<int>(t.style)]); })
     .Field("delay", &Tweener::delay)
     .Field("duration", &Tweener::duration)

@@ -40,8 +40,9 @@ void Fader::FadeOut(float delay, Callback actionAfter) {
     GameObject* cover = Cover(actionAfter);
     if (!cover) return;
     Ref<GameObject> coverRef = cover;
-    TweenTextColor::Begin(cover, delay, kFadeDuration, kClear, [coverRef, actionAfter = std::move(actionAfter)] {
-        if (GameObject* c = coverRef.Get()) c->SetActive(false);
-        if (actionAfter) actionAfter();
-    });
+    TweenTextColor::Begin(cover, delay, kFadeDuration, kClear,
+                          [coverRef, actionAfter = std::move(actionAfter)] {
+                              if (GameObject* c = coverRef.Get()) c->SetActive(false);
+                              if (actionAfter) actionAfter();
+                          });
 }

@@ -45,8 +45,8 @@ TweenAnchorPosition* TweenAnchorPosition::Begin(GameObject* go, float duration, 
     return comp;
 }
 
-TweenAnchorPosition* TweenAnchorPosition::Begin(GameObject* go, float duration, const Vec3& start, const Vec3& end,
-                                                float delay, Method method) {
+TweenAnchorPosition* TweenAnchorPosition::Begin(GameObject* go, float duration, const Vec3& start,
+                                                const Vec3& end, float delay, Method method) {
     auto* comp = Tweener::Begin<TweenAnchorPosition>(go, duration);
     if (!comp) return nullptr;
     comp->from = start;

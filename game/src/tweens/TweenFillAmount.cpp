@@ -41,7 +41,8 @@ TweenFillAmount* TweenFillAmount::Begin(GameObject* go, float duration, float fi
     return comp;
 }
 
-TweenFillAmount* TweenFillAmount::Begin(GameObject* go, float duration, float start, float fill, float delay) {
+TweenFillAmount* TweenFillAmount::Begin(GameObject* go, float duration, float start, float fill,
+                                        float delay) {
     auto* comp = Tweener::Begin<TweenFillAmount>(go, duration);
     if (!comp) return nullptr;
     comp->from = start;

@@ -3,7 +3,9 @@
 #include "engine/core/Reflection.h"
 #include "engine/ui/RectTransform.h"
 
-HH_COMPONENT_DERIVED(TweenRectWidth, Tweener).Field("from", &TweenRectWidth::from).Field("to", &TweenRectWidth::to);
+HH_COMPONENT_DERIVED(TweenRectWidth, Tweener)
+    .Field("from", &TweenRectWidth::from)
+    .Field("to", &TweenRectWidth::to);
 
 RectTransform* TweenRectWidth::cachedTransform() {
     if (!m_Looked) {
@@ -28,8 +30,8 @@ void TweenRectWidth::OnUpdate(float factor, bool) {
     SetPosition(Vec3(v, 0.0f));
 }
 
-TweenRectWidth* TweenRectWidth::Begin(GameObject* go, float duration, const Vec2& start, const Vec2& end, float delay,
-                                      Method method) {
+TweenRectWidth* TweenRectWidth::Begin(GameObject* go, float duration, const Vec2& start, const Vec2& end,
+                                      float delay, Method method) {
     auto* comp = Tweener::Begin<TweenRectWidth>(go, duration);
     if (!comp) return nullptr;
     comp->from = start;
@@ -39,7 +41,8 @@ TweenRectWidth* TweenRectWidth::Begin(GameObject* go, float duration, const Vec2
     return comp;
 }
 
-TweenRectWidth* TweenRectWidth::Begin(GameObject* go, float duration, const Vec2& end, Callback del, Method method) {
+TweenRectWidth* TweenRectWidth::Begin(GameObject* go, float duration, const Vec2& end, Callback del,
+                                      Method method) {
     auto* comp = Tweener::Begin<TweenRectWidth>(go, duration);
     if (!comp) return nullptr;
     Vec3 now = comp->position();

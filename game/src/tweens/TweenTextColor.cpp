@@ -5,7 +5,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-HH_COMPONENT_DERIVED(TweenTextColor, Tweener).Field("from", &TweenTextColor::from).Field("to", &TweenTextColor::to);
+HH_COMPONENT_DERIVED(TweenTextColor, Tweener)
+    .Field("from", &TweenTextColor::from)
+    .Field("to", &TweenTextColor::to);
 
 void TweenTextColor::OnCreate() {
     mText = gameObject()->GetComponent<Text>();
@@ -47,7 +49,8 @@ TweenTextColor* TweenTextColor::Begin(GameObject* go, float duration, const Colo
     return comp;
 }
 
-TweenTextColor* TweenTextColor::Begin(GameObject* go, float delay, float duration, const Color& color, Callback del) {
+TweenTextColor* TweenTextColor::Begin(GameObject* go, float delay, float duration, const Color& color,
+                                      Callback del) {
     auto* comp = Tweener::Begin<TweenTextColor>(go, duration);
     if (!comp) return nullptr;
     comp->from = comp->color();

@@ -51,7 +51,8 @@ void TweenTextNumber::OnUpdate(float factor, bool) {
     SetNumber(factor >= 1.0f ? to : from * (1.0f - factor) + to * factor);
 }
 
-TweenTextNumber* TweenTextNumber::Begin(GameObject* go, float duration, int target, float delay, Method method) {
+TweenTextNumber* TweenTextNumber::Begin(GameObject* go, float duration, int target, float delay,
+                                        Method method) {
     auto* comp = Tweener::Begin<TweenTextNumber>(go, duration);
     if (!comp) return nullptr;
     comp->from = 0.0f;

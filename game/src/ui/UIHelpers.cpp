@@ -28,7 +28,8 @@ void UIHelpers::SetUpButtonScales(GameObject* g, float sizeClicked, float sizeNo
     SetUpButtonScales(g, g, sizeClicked, sizeNormal);
 }
 
-void UIHelpers::SetUpButtonScales(GameObject* g, GameObject* otherObjectTween, float sizeClicked, float sizeNormal) {
+void UIHelpers::SetUpButtonScales(GameObject* g, GameObject* otherObjectTween, float sizeClicked,
+                                  float sizeNormal) {
     if (!g) return;
     auto* et = g->GetComponent<PointerTrigger>();
     if (!et) {
@@ -37,14 +38,16 @@ void UIHelpers::SetUpButtonScales(GameObject* g, GameObject* otherObjectTween, f
     }
     // Weak: the entries outlive neither object, but the tweened one may go first.
     Ref<GameObject> target = otherObjectTween;
-    AddEventTrigger(et, [target, sizeClicked] { ScaleButton(target.Get(), sizeClicked); },
-                    PointerTriggerType::PointerDown);
-    AddEventTrigger(et, [target, sizeNormal] { ScaleButton(target.Get(), sizeNormal); },
-                    PointerTriggerType::PointerUp);
+    AddEventTrigger(
+        et, [target, sizeClicked] { ScaleButton(target.Get(), sizeClicked); },
+        PointerTriggerType::PointerDown);
+    AddEventTrigger(
+        et, [target, sizeNormal] { ScaleButton(target.Get(), sizeNormal); }, PointerTriggerType::PointerUp);
 }
 
 void UIHelpers::PlayClickSound() {
-    if (SoundManager* sounds = SoundManager::GetInstance()) sounds->CreateAudioShot(GameSounds::GUIButtonClick, false);
+    if (SoundManager* sounds = SoundManager::GetInstance())
+        sounds->CreateAudioShot(GameSounds::GUIButtonClick, false);
 }
 
 TweenAnchorPosition* UIHelpers::SlideIn(GameObject* panel, const Vec3& openPosition) {
@@ -61,9 +64,11 @@ TweenAnchorPosition* UIHelpers::SlideOut(GameObject* panel, const Vec3& closedPo
         Tweener::Method::EaseIn);
 }
 
-void UIHelpers::OpenDialog(Component* dialog, GameObject* panel, Callback closeAction, const Vec3& openPosition) {
+void UIHelpers::OpenDialog(Component* dialog, GameObject* panel, Callback closeAction,
+                           const Vec3& openPosition) {
     PlayClickSound();
-    if (BackButtonManager* back = BackButtonManager::GetInstance()) back->RegisterButton(dialog, std::move(closeAction));
+    if (BackButtonManager* back = BackButtonManager::GetInstance())
+        back->RegisterButton(dialog, std::move(closeAction));
     if (!panel) return;
     panel->SetActive(true);
     SlideIn(panel, openPosition);

@@ -54,8 +54,8 @@ TEST(Easing, TheBouncesTouchTheGroundBetweenHops) {
     EXPECT_NEAR(easing::Ease(TweenMethod::BounceOut, 1.5f / 2.75f), 0.75f, 1e-5f);
     // BounceIn is its mirror: hops near the start, the long fall at the end.
     for (float t : {0.1f, 0.3f, 0.6f, 0.9f})
-        EXPECT_NEAR(easing::Ease(TweenMethod::BounceIn, t), 1.0f - easing::Ease(TweenMethod::BounceOut, 1.0f - t),
-                    1e-6f);
+        EXPECT_NEAR(easing::Ease(TweenMethod::BounceIn, t),
+                    1.0f - easing::Ease(TweenMethod::BounceOut, 1.0f - t), 1e-6f);
     for (int i = 0; i <= 100; ++i) {
         float t = i / 100.0f;
         for (TweenMethod m : {TweenMethod::BounceIn, TweenMethod::BounceOut}) {
@@ -67,7 +67,8 @@ TEST(Easing, TheBouncesTouchTheGroundBetweenHops) {
 }
 
 TEST(Easing, SineCurvesRiseSteadily) {
-    for (TweenMethod m : {TweenMethod::Linear, TweenMethod::EaseIn, TweenMethod::EaseOut, TweenMethod::EaseInOut}) {
+    for (TweenMethod m :
+         {TweenMethod::Linear, TweenMethod::EaseIn, TweenMethod::EaseOut, TweenMethod::EaseInOut}) {
         float last = 0.0f;
         for (int i = 1; i <= 100; ++i) {
             float v = easing::Ease(m, i / 100.0f);

@@ -321,8 +321,9 @@ TEST(TweenFiles, FieldsReadByNameAndBadValuesFailTheLoad) {
 
     for (const char* bad : {R"("method":9)", R"("method":"Wobbly")", R"("style":-1)", R"("style":"Once ")"}) {
         SCOPED_TRACE(bad);
-        te->RegisterScene("Bad", Json::parse(std::string(R"({"objects":[{"name":"B","components":[{"type":"TweenScale",)") +
-                                             bad + "}]}]}"));
+        te->RegisterScene(
+            "Bad", Json::parse(std::string(R"({"objects":[{"name":"B","components":[{"type":"TweenScale",)") +
+                               bad + "}]}]}"));
         LogCapture log;
         Log::SetEcho(false);
         EXPECT_FALSE(te->LoadSceneNow("Bad"));

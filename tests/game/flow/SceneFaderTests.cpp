@@ -32,8 +32,9 @@ int HighestOtherSortOrder(const Fader* fader) {
 }  // namespace
 
 TEST(SceneFaders, EverySceneOpensBlackAndIsUncoveredAfterTheFade) {
-    for (std::string name : {"Menu", "Intro", "Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7",
-                             "Level8", "Level9", "Level10", "LevelFinish", "LevelFail", "Sandbox"}) {
+    for (std::string name :
+         {"Menu", "Intro", "Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8",
+          "Level9", "Level10", "LevelFinish", "LevelFail", "Sandbox"}) {
         SCOPED_TRACE(name);
         TestEngine te;
         LogCapture log;

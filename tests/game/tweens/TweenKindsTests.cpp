@@ -96,7 +96,8 @@ TEST_F(TweenKinds, EachKindRunsFromTheCurrentValueAndRestartsFromWhereItIs) {
          {2, 4, 6}},
         {"rect size",
          [&](float d, float g) {
-             TweenRectWidth::Begin(panel, d, g ? Vec2(80, 104) : Vec2(400, 300), nullptr, Tweener::Method::Linear);
+             TweenRectWidth::Begin(panel, d, g ? Vec2(80, 104) : Vec2(400, 300), nullptr,
+                                   Tweener::Method::Linear);
          },
          [&] {
              Vec2 s = rt->Size();
@@ -112,7 +113,9 @@ TEST_F(TweenKinds, EachKindRunsFromTheCurrentValueAndRestartsFromWhereItIs) {
          {0.25f},
          {1.0f}},
         {"text colour",
-         [&](float d, float g) { TweenTextColor::Begin(label, d, g ? Color(0, 0, 0, 0) : Color(0, 1, 0, 1)); },
+         [&](float d, float g) {
+             TweenTextColor::Begin(label, d, g ? Color(0, 0, 0, 0) : Color(0, 1, 0, 1));
+         },
          [&] {
              Color c = label->GetComponent<Text>()->color;
              return std::vector<float>{c.x, c.y, c.z, c.w};
@@ -134,7 +137,8 @@ TEST_F(TweenKinds, EachKindRunsFromTheCurrentValueAndRestartsFromWhereItIs) {
         te.Frames(1);
         std::vector<float> after = c.read();
         for (std::size_t i = 0; i < mid.size(); ++i)
-            EXPECT_NEAR(after[i], mid[i] + (c.goal0[i] - mid[i]) / 60, 0.02f * (1 + std::fabs(c.goal1[i]))) << i;
+            EXPECT_NEAR(after[i], mid[i] + (c.goal0[i] - mid[i]) / 60, 0.02f * (1 + std::fabs(c.goal1[i])))
+                << i;
         te.Frames(60);
         EXPECT_EQ(c.read(), c.goal0) << "the end value itself";
         c.begin(0.5f, 1.0f);
@@ -151,11 +155,16 @@ TEST_F(TweenKinds, AnInterruptedRunsCallbackNeverRunsTheLastOneOnce) {
         std::function<void(Callback)> begin;
     } cases[] = {
         {"anchor position",
-         [&](Callback cb) { TweenAnchorPosition::Begin(panel, 0.5f, Vec3(0), std::move(cb), Tweener::Method::EaseIn); }},
+         [&](Callback cb) {
+             TweenAnchorPosition::Begin(panel, 0.5f, Vec3(0), std::move(cb), Tweener::Method::EaseIn);
+         }},
         {"rect size",
-         [&](Callback cb) { TweenRectWidth::Begin(panel, 0.5f, Vec2(10, 10), std::move(cb), Tweener::Method::EaseIn); }},
+         [&](Callback cb) {
+             TweenRectWidth::Begin(panel, 0.5f, Vec2(10, 10), std::move(cb), Tweener::Method::EaseIn);
+         }},
         {"text colour", [&](Callback cb) { TweenTextColor::Begin(label, 0.5f, Color(1), std::move(cb)); }},
-        {"text colour, delayed", [&](Callback cb) { TweenTextColor::Begin(label, 0.2f, 0.5f, Color(1), std::move(cb)); }},
+        {"text colour, delayed",
+         [&](Callback cb) { TweenTextColor::Begin(label, 0.2f, 0.5f, Color(1), std::move(cb)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +189,8 @@ TEST_F(TweenKinds, AStartThatTakesNoMethodKeepsTheLastOne) {
     TweenFillAmount* t = TweenFillAmount::Begin(star, 1.0f, 1.0f);
     EXPECT_EQ(t->method, Tweener::Method::EaseOut);
     te.Frames(30);
-    EXPECT_NEAR(star->GetComponent<Image>()->fillAmount, std::sin(0.25f * 3.14159265f), kEps) << "eased out, not linear";
+    EXPECT_NEAR(star->GetComponent<Image>()->fillAmount, std::sin(0.25f * 3.14159265f), kEps)
+        << "eased out, not linear";
 
     TweenTextColor* colour = TweenTextColor::Begin(label, 1.0f, Color(0));
     colour->method = Tweener::Method::BounceOut;
@@ -222,8 +232,9 @@ TEST(TweenTextNumberFormat, WholeNumbersRoundHalvesAwayFromZero) {
     struct Case {
         float value;
         const char* text;
-    } cases[] = {{0.0f, "0"},   {0.49f, "0"},  {0.5f, "1"},     {2.5f, "3"},           {-2.5f, "-3"},
-                 {-0.4f, "0"},  {6.999f, "7"}, {1234567.0f, "1234567"}, {std::nanf(""), "0"}};
+    } cases[] = {{0.0f, "0"},         {0.49f, "0"}, {0.5f, "1"},   {2.5f, "3"},
+                 {-2.5f, "-3"},       {-0.4f, "0"}, {6.999f, "7"}, {1234567.0f, "1234567"},
+                 {std::nanf(""), "0"}};
     for (const Case& c : cases) EXPECT_EQ(TweenTextNumber::Format(c.value, ""), c.text) << c.value;
     EXPECT_EQ(TweenTextNumber::Format(3.2f, "%"), "3%");
 }
@@ -296,7 +307,8 @@ TEST_F(TweenKinds, ZeroDurationAppliesAtOnceWhereTheStartSaysSoOtherwiseOnTheNex
 
     // A slide with no time arrives on its next step and calls back then.
     int slid = 0;
-    TweenAnchorPosition::Begin(panel, 0.0f, Vec3(5, 5, 0), [&] { ++slid; }, Tweener::Method::Linear);
+    TweenAnchorPosition::Begin(
+        panel, 0.0f, Vec3(5, 5, 0), [&] { ++slid; }, Tweener::Method::Linear);
     EXPECT_EQ(slid, 0);
     EXPECT_EQ(panel->GetComponent<RectTransform>()->anchoredPosition, Vec2(0, 1080));
     te.Frames(1);
@@ -307,7 +319,8 @@ TEST_F(TweenKinds, ZeroDurationAppliesAtOnceWhereTheStartSaysSoOtherwiseOnTheNex
 TEST_F(TweenKinds, AtTimeScaleZeroAStartedTweenStillRunsToItsEndAndCallsBack) {
     Time::SetTimeScale(0.0f);
     int calls = 0;
-    TweenAnchorPosition::Begin(panel, 0.7f, Vec3(0, 0, 0), [&] { ++calls; }, Tweener::Method::EaseOut);
+    TweenAnchorPosition::Begin(
+        panel, 0.7f, Vec3(0, 0, 0), [&] { ++calls; }, Tweener::Method::EaseOut);
     te.Frames(43);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(panel->GetComponent<RectTransform>()->anchoredPosition, Vec2(0, 0));

@@ -24,7 +24,10 @@ struct SlideDialog : Component {
     Ref<GameObject> m_Dialog;
     Vec3 open = UIHelpers::kDialogOpenPosition;
     Vec3 closed = UIHelpers::kDialogClosedPosition;
-    void OpenDialog() { UIHelpers::OpenDialog(this, m_Dialog, [this] { CloseDialog(); }, open); }
+    void OpenDialog() {
+        UIHelpers::OpenDialog(
+            this, m_Dialog, [this] { CloseDialog(); }, open);
+    }
     void CloseDialog() { UIHelpers::CloseDialog(this, m_Dialog, closed); }
 };
 HH_COMPONENT(SlideDialog).Field("m_Dialog", &SlideDialog::m_Dialog);

@@ -21,7 +21,8 @@ class ButtonTest : public ::testing::Test {
 protected:
     ButtonTest() {
         Screen::SetSize(1280, 720);
-        te->RegisterScene("Menu", Json::parse(R"({"objects":[{"name":"Canvas","components":[{"type":"Canvas"}],
+        te->RegisterScene("Menu",
+                          Json::parse(R"({"objects":[{"name":"Canvas","components":[{"type":"Canvas"}],
             "children":[
               {"name":"Play","components":[{"type":"RectTransform","anchoredPosition":[0,0],"sizeDelta":[300,300]},
                                            {"type":"Image"}]},
@@ -141,12 +142,16 @@ TEST_F(ButtonTest, SetUpTwiceAddsASecondPairAndAButtonWithoutATriggerGetsNone) {
 TEST_F(ButtonTest, AddEventTriggerAppendsAnEntryOfTheGivenKind) {
     auto* et = play->GetComponent<PointerTrigger>();
     std::vector<std::string> ran;
-    UIHelpers::AddEventTrigger(et, [&] { ran.push_back("down"); }, PointerTriggerType::PointerDown);
-    UIHelpers::AddEventTrigger(et, [&] { ran.push_back("click"); }, PointerTriggerType::PointerClick);
-    UIHelpers::AddEventTrigger(et, [&] { ran.push_back("click 2"); }, PointerTriggerType::PointerClick);
+    UIHelpers::AddEventTrigger(
+        et, [&] { ran.push_back("down"); }, PointerTriggerType::PointerDown);
+    UIHelpers::AddEventTrigger(
+        et, [&] { ran.push_back("click"); }, PointerTriggerType::PointerClick);
+    UIHelpers::AddEventTrigger(
+        et, [&] { ran.push_back("click 2"); }, PointerTriggerType::PointerClick);
     EXPECT_EQ(et->triggers.size(), 3u) << "existing entries stay";
     Pointer(PointerEvent::Type::Down, play);
     Pointer(PointerEvent::Type::Up, play);
     EXPECT_EQ(ran, (std::vector<std::string>{"down", "click", "click 2"}));
-    UIHelpers::AddEventTrigger(nullptr, [] {}, PointerTriggerType::PointerUp);
+    UIHelpers::AddEventTrigger(
+        nullptr, [] {}, PointerTriggerType::PointerUp);
 }

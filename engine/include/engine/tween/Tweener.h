@@ -28,8 +28,8 @@ public:
 
     Method method = Method::Linear;
     Style style = Style::Once;
-    float delay = 0.0f;     // seconds before the run moves
-    float duration = 1.0f;  // seconds of one run; 0 or less: straight to the end
+    float delay = 0.0f;           // seconds before the run moves
+    float duration = 1.0f;        // seconds of one run; 0 or less: straight to the end
     bool ignoreTimeScale = true;  // unscaled real time; false: game time
     Callback onFinished;          // called once when a run in style Once ends
 
@@ -83,8 +83,8 @@ private:
 
     double m_Factor = 0.0;
     int m_Direction = 1;
-    bool m_Started = false;    // the delay of this run has been taken up
+    bool m_Started = false;  // the delay of this run has been taken up
     double m_DelayLeft = 0.0;
-    long long m_StartFrame = -1;      // no step in the frame a run starts in
-    unsigned long long m_Run = 0;     // counts restarts, so a callback's new run survives
+    long long m_StartFrame = -1;   // no step in the frame a run starts in
+    unsigned long long m_Run = 0;  // counts restarts, so a callback's new run survives
 };

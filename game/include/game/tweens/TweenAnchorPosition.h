@@ -22,10 +22,11 @@ public:
 
     // From the current anchored position to `end`; `del` is called once
     // when the slide arrives.
-    static TweenAnchorPosition* Begin(GameObject* go, float duration, const Vec3& end, Callback del, Method method);
-    // From `start` to `end`, after `delay` seconds.
-    static TweenAnchorPosition* Begin(GameObject* go, float duration, const Vec3& start, const Vec3& end, float delay,
+    static TweenAnchorPosition* Begin(GameObject* go, float duration, const Vec3& end, Callback del,
                                       Method method);
+    // From `start` to `end`, after `delay` seconds.
+    static TweenAnchorPosition* Begin(GameObject* go, float duration, const Vec3& start, const Vec3& end,
+                                      float delay, Method method);
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;

@@ -19,10 +19,11 @@ public:
     Vec3 position();
     void SetPosition(const Vec3& size);
 
-    static TweenRectWidth* Begin(GameObject* go, float duration, const Vec2& start, const Vec2& end, float delay,
-                                 Method method);
+    static TweenRectWidth* Begin(GameObject* go, float duration, const Vec2& start, const Vec2& end,
+                                 float delay, Method method);
     // From the current size to `end`; `del` is called once at the end.
-    static TweenRectWidth* Begin(GameObject* go, float duration, const Vec2& end, Callback del, Method method);
+    static TweenRectWidth* Begin(GameObject* go, float duration, const Vec2& end, Callback del,
+                                 Method method);
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;

@@ -25,7 +25,8 @@ public:
     static TweenTextColor* Begin(GameObject* go, float duration, const Color& color);
     static TweenTextColor* Begin(GameObject* go, float duration, const Color& color, Callback del);
     // Note the order: the delay comes before the duration.
-    static TweenTextColor* Begin(GameObject* go, float delay, float duration, const Color& color, Callback del);
+    static TweenTextColor* Begin(GameObject* go, float delay, float duration, const Color& color,
+                                 Callback del);
 
     void OnCreate() override;
 

@@ -45,7 +45,8 @@ public:
     // entry towards sizeNormal. Set up twice, a button gets two pairs.
     static void SetUpButtonScales(GameObject* g, float sizeClicked, float sizeNormal);
     // The same entries on g, scaling otherObjectTween instead.
-    static void SetUpButtonScales(GameObject* g, GameObject* otherObjectTween, float sizeClicked, float sizeNormal);
+    static void SetUpButtonScales(GameObject* g, GameObject* otherObjectTween, float sizeClicked,
+                                  float sizeNormal);
     // One press tween: from the current scale to (s, s, s).
     static TweenScale* ScaleButton(GameObject* target, float s);
 
@@ -53,8 +54,10 @@ public:
     static void PlayClickSound();
     static void OpenDialog(Component* dialog, GameObject* panel, Callback closeAction,
                            const Vec3& openPosition = kDialogOpenPosition);
-    static void CloseDialog(Component* dialog, GameObject* panel, const Vec3& closedPosition = kDialogClosedPosition);
+    static void CloseDialog(Component* dialog, GameObject* panel,
+                            const Vec3& closedPosition = kDialogClosedPosition);
     // The slides alone: in with no callback; out, deactivating the panel at the end.
     static TweenAnchorPosition* SlideIn(GameObject* panel, const Vec3& openPosition = kDialogOpenPosition);
-    static TweenAnchorPosition* SlideOut(GameObject* panel, const Vec3& closedPosition = kDialogClosedPosition);
+    static TweenAnchorPosition* SlideOut(GameObject* panel,
+                                         const Vec3& closedPosition = kDialogClosedPosition);
 };

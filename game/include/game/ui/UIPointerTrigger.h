@@ -25,7 +25,9 @@ public:
     };
     std::vector<Entry> triggers;
 
-    void AddEntry(PointerTriggerType type, Action callback) { triggers.push_back({type, std::move(callback)}); }
+    void AddEntry(PointerTriggerType type, Action callback) {
+        triggers.push_back({type, std::move(callback)});
+    }
 
     void OnPointerDown(const PointerEventData& e) override { Run(PointerTriggerType::PointerDown, e); }
     void OnPointerUp(const PointerEventData& e) override { Run(PointerTriggerType::PointerUp, e); }
