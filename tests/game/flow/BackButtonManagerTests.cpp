@@ -138,9 +138,10 @@ TEST_F(BackButtons, AStaleLastEntryBlocksTheKeyAndSaysSoOnEveryPress) {
     Owner* gone = Make("Gone");
     back->RegisterButton(below, Says("Below"));
     back->RegisterButton(gone, Says("Gone"));
+    Ref<Owner> watch = gone;
     Destroy(gone->gameObject());
     te.Frames(1);
-    ASSERT_FALSE(Ref<Owner>(owners[1]));
+    ASSERT_FALSE(watch);
 
     LogCapture log;
     PressKey();
