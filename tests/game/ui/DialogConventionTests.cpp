@@ -12,7 +12,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
-#include "game/audio/DataSoundManager.h"
 #include "game/audio/GameSounds.h"
 #include "game/flow/BackButtonManager.h"
 #include "game/ui/UIHelpers.h"
@@ -35,7 +34,6 @@ HH_COMPONENT(SlideDialog).Field("m_Dialog", &SlideDialog::m_Dialog);
 class Dialogs : public ::testing::Test {
 protected:
     Dialogs() {
-        DataSoundManager::ClearLoaded();
         te->RegisterScene("Menu", Json::parse(R"({"objects":[
             {"name":"Back","components":[{"type":"BackButtonManager"}]},
             {"name":"SoundManager","components":[{"type":"SoundManager","m_Parameters":"Sounds","m_AudioShot":"AudioShot"}]},
@@ -58,10 +56,7 @@ protected:
         back = BackButtonManager::GetInstance();
         te.Frames(1);
     }
-    ~Dialogs() override {
-        Time::SetTimeScale(1.0f);
-        DataSoundManager::ClearLoaded();
-    }
+    ~Dialogs() override { Time::SetTimeScale(1.0f); }
     static Vec2 At(SlideDialog* d) { return d->m_Dialog->GetComponent<RectTransform>()->anchoredPosition; }
     static int Clicks() {
         int n = 0;
