@@ -26,8 +26,9 @@ HH_COMPONENT(Graphic).Field("color", &Graphic::color).Field("raycastTarget", &Gr
 HH_COMPONENT_DERIVED(Image, Graphic)
     .Field("sprite", &Image::sprite)
     .Property(
-        "type", [](Image& i, const Json& j) { i.type = ui::ReadEnum<ImageType>(j, kTypeNames, "image type"); },
-        [](const Image& i) { return ui::EnumName(i.type, kTypeNames); })
+        "imageType",
+        [](Image& i, const Json& j) { i.imageType = ui::ReadEnum<ImageType>(j, kTypeNames, "image type"); },
+        [](const Image& i) { return ui::EnumName(i.imageType, kTypeNames); })
     .Property(
         "fillMethod",
         [](Image& i, const Json& j) { i.fillMethod = ui::ReadEnum<FillMethod>(j, kFillNames, "fill method"); },
@@ -117,8 +118,21 @@ void Image::DrawSliced(UiDrawList& list, const UiRect& rect, float scale, const 
     }
     const float xs[4] = {rect.min.x, rect.min.x + lo.x, rect.max.x - hi.x, rect.max.x};
     const float ys[4] = {rect.min.y, rect.min.y + lo.y, rect.max.y - hi.y, rect.max.y};
-    const float us[4] = {0.0f, std::min(b.x / tex.x, 1.0f), std::max(1.0f - b.z / tex.x, 0.0f), 1.0f};
-    const float vs[4] = {0.0f, std::min(b.y / tex.y, 1.0f), std::max(1.0f - b.w / tex.y, 0.0f), 1.0f};
+    float us[4] = {0.0f, std::min(b.x / tex.x, 1.0f), std::max(1.0f - b.z / tex.x, 0.0f), 1.0f};
+    float vs[4] = {0.0f, std::min(b.y / tex.y, 1.0f), std::max(1.0f - b.w / tex.y, 0.0f), 1.0f};
+    // A middle drawn smaller than the picture's shows the picture's centre at
+    // the borders' scale rather than squeezing it: squeezed, the long thin
+    // side pieces would blur (a mipmap is chosen by the squeezed direction).
+    float* uv[2] = {us, vs};
+    for (int axis = 0; axis < 2; ++axis) {
+        float* t = uv[axis];
+        float drawn = size[axis] - lo[axis] - hi[axis], shown = k > 0.0f ? drawn / k / tex[axis] : 0.0f;
+        if (t[2] > t[1] && shown < t[2] - t[1]) {
+            float centre = (t[1] + t[2]) * 0.5f;
+            t[1] = centre - shown * 0.5f;
+            t[2] = centre + shown * 0.5f;
+        }
+    }
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (i == 1 && j == 1 && !fillCenter) continue;

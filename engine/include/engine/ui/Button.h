@@ -23,7 +23,7 @@ public:
     Ref<Graphic> targetGraphic;
     Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color pressedColor{0.82f, 0.82f, 0.86f, 1.0f};
-    Color disabledColor{0.62f, 0.62f, 0.68f, 0.75f};
+    Color disabledColor{0.8f, 0.8f, 0.84f, 0.5f};
     std::string pressedSprite;   // empty: the normal picture
     std::string disabledSprite;  // empty: the normal picture
     Event<> onClick;

@@ -16,7 +16,7 @@ public:
     std::string sprite;  // path under the content folder; empty for plain colour
     // Simple unless told; a fill method other than None makes it Filled
     // (scenes written before the type existed say only the fill method).
-    ImageType type = ImageType::Simple;
+    ImageType imageType = ImageType::Simple;
     FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1.0f;  // 0..1
     // Horizontal: 0 fills from the left, 1 from the right. Vertical: 0 from
@@ -36,7 +36,7 @@ public:
 
     const std::string& ShownSprite() const { return overrideSprite.empty() ? sprite : overrideSprite; }
     ImageType EffectiveType() const {
-        return type == ImageType::Simple && fillMethod != FillMethod::None ? ImageType::Filled : type;
+        return imageType == ImageType::Simple && fillMethod != FillMethod::None ? ImageType::Filled : imageType;
     }
     void Draw(UiDrawList& list, const UiRect& rect, float scale, float alpha) const override;
 
