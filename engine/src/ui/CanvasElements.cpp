@@ -183,8 +183,9 @@ int CanvasElements::Hit(Vec2 p) const {
         const Drawn& d = m_Graphics[i];
         const Graphic* g = d.graphic;
         const Element& e = m_Elements[static_cast<std::size_t>(d.element)];
-        if (g->enabled() && !g->IsDestroying() && g->raycastTarget && e.blocksRaycasts &&
-            (!e.clipped || e.clip.Contains(p)) && e.area.Contains(p))
+        // Scaled to nothing is not there (a play button shrunk away).
+        if (g->enabled() && !g->IsDestroying() && g->raycastTarget && e.blocksRaycasts && e.scale.x != 0.0f &&
+            e.scale.y != 0.0f && (!e.clipped || e.clip.Contains(p)) && e.area.Contains(p))
             return d.element;
     }
     return -1;

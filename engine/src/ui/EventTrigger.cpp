@@ -2,7 +2,7 @@
 
 #include "engine/core/Reflection.h"
 
-HH_COMPONENT(EventTrigger);
+HH_COMPONENT(EventTrigger).Field("dragThreshold", &EventTrigger::dragThreshold);
 
 EventTrigger::Entry& EventTrigger::AddEntry(EventTriggerType type) {
     m_Entries.push_back(Entry{type, {}});

@@ -21,6 +21,10 @@ public:
         Event<const PointerEventData&> callback;
     };
 
+    // How far a pressed pointer moves before the trigger's drag begins
+    // (reference units); a drag that begins elsewhere cancels its press.
+    float dragThreshold = 10.0f;
+
     // A new entry at the end of the list.
     Entry& AddEntry(EventTriggerType type);
     // A new entry with one callback.
@@ -29,6 +33,7 @@ public:
     const Entry& EntryAt(std::size_t i) const { return m_Entries[i]; }
 
     unsigned HandledPointerEvents() const override { return m_Kinds; }
+    float DragThreshold() const override { return dragThreshold; }
     void OnPointerDown(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;
     void OnPointerClick(const PointerEventData& e) override;
