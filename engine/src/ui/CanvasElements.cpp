@@ -164,6 +164,10 @@ void CanvasElements::Draw(UiDrawList& list, float scale) const {
         if (!d.graphic->enabled() || d.graphic->IsDestroying()) continue;
         const Element& e = m_Elements[static_cast<std::size_t>(d.element)];
         if (e.alpha <= 0.0f || e.scale.x == 0.0f || e.scale.y == 0.0f) continue;
+        // Wholly outside its mask (the other pages of a scroll view): skipped.
+        if (e.clipped && (e.area.max.x <= e.clip.min.x || e.area.min.x >= e.clip.max.x ||
+                          e.area.max.y <= e.clip.min.y || e.area.min.y >= e.clip.max.y))
+            continue;
         const UiRect* wanted = e.clipped ? &e.clip : nullptr;
         if (wanted != clip) {
             if (wanted)
