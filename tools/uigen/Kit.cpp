@@ -45,7 +45,8 @@ void PaintIcon(Picture& p, const std::vector<Part>& parts, float outline = 0.085
         for (const Part& part : parts) d = std::min(d, part.shape(x, y));
         return d;
     };
-    p.PaintShape(WithAlpha(kInk, 0.32f), [&](float x, float y) { return all(x, y + 0.05f) - outline; }, 0.05f);
+    p.PaintShape(
+        WithAlpha(kInk, 0.32f), [&](float x, float y) { return all(x, y + 0.05f) - outline; }, 0.05f);
     p.PaintShape(kInk, [&](float x, float y) { return all(x, y) - outline; });
     for (const Part& part : parts) {
         p.PaintShape([&](float, float y) { return Gradient(part.top, part.bottom, y); }, part.shape);
@@ -57,7 +58,9 @@ void PaintIcon(Picture& p, const std::vector<Part>& parts, float outline = 0.085
 
 // A round-cornered polygon: the corners' rounding grows it by `round`.
 Shape Rounded(std::vector<std::pair<float, float>> points, float round) {
-    return [points = std::move(points), round](float x, float y) { return PolygonDistance(points, x, y) - round; };
+    return [points = std::move(points), round](float x, float y) {
+        return PolygonDistance(points, x, y) - round;
+    };
 }
 
 std::vector<std::pair<float, float>> StarPoints(float cx, float cy, float outer, float inner) {
@@ -95,8 +98,9 @@ Shape Ellipse(float cx, float cy, float a, float b, float angle) {
 
 // The red slash that marks something as switched off.
 void PaintSlash(Picture& p) {
-    PaintIcon(p, {{[](float x, float y) { return sdf::Segment(x, y, -0.62f, 0.62f, 0.62f, -0.62f, 0.085f); }, kRed,
-                   kRedShade}},
+    PaintIcon(p,
+              {{[](float x, float y) { return sdf::Segment(x, y, -0.62f, 0.62f, 0.62f, -0.62f, 0.085f); },
+                kRed, kRedShade}},
               0.075f);
 }
 
@@ -107,8 +111,9 @@ void PaintSlash(Picture& p) {
 Picture RoundedButton(bool pressed) {
     Picture p(256);
     const float cy = 0.03f, hx = 0.88f, hy = 0.84f, r = 0.44f, o = 0.075f, lip = pressed ? 0.0f : 0.14f;
-    p.PaintShape(WithAlpha(kInk, pressed ? 0.25f : 0.35f),
-                 [&](float x, float y) { return sdf::Box(x, y, 0.0f, cy - 0.07f, hx, hy, r); }, 0.06f);
+    p.PaintShape(
+        WithAlpha(kInk, pressed ? 0.25f : 0.35f),
+        [&](float x, float y) { return sdf::Box(x, y, 0.0f, cy - 0.07f, hx, hy, r); }, 0.06f);
     p.PaintShape(kInk, [&](float x, float y) { return sdf::Box(x, y, 0.0f, cy, hx, hy, r); });
     p.PaintShape(kLip, [&](float x, float y) { return sdf::Box(x, y, 0.0f, cy, hx - o, hy - o, r - o); });
     Rgba top = pressed ? Rgba{0.9f, 0.92f, 0.97f, 1.0f} : kWhite;
@@ -126,27 +131,34 @@ Picture RoundedButton(bool pressed) {
 Picture CircleButton(bool pressed) {
     Picture p(256);
     const float lip = pressed ? 0.0f : 0.12f;
-    p.PaintShape(WithAlpha(kInk, pressed ? 0.25f : 0.35f),
-                 [](float x, float y) { return sdf::Circle(x, y, 0.0f, -0.06f, 0.9f); }, 0.06f);
+    p.PaintShape(
+        WithAlpha(kInk, pressed ? 0.25f : 0.35f),
+        [](float x, float y) { return sdf::Circle(x, y, 0.0f, -0.06f, 0.9f); }, 0.06f);
     p.PaintShape(kInk, [](float x, float y) { return sdf::Circle(x, y, 0.0f, 0.0f, 0.9f); });
     p.PaintShape(kLip, [](float x, float y) { return sdf::Circle(x, y, 0.0f, 0.0f, 0.82f); });
     Rgba top = pressed ? Rgba{0.9f, 0.92f, 0.97f, 1.0f} : kWhite;
     p.PaintShape([&](float, float y) { return Gradient(top, kWhiteShade, y, -0.7f, 0.7f); },
                  [&](float x, float y) {
-                     return sdf::Intersect(sdf::Circle(x, y, 0.0f, lip, 0.82f), sdf::Circle(x, y, 0.0f, 0.0f, 0.82f));
+                     return sdf::Intersect(sdf::Circle(x, y, 0.0f, lip, 0.82f),
+                                           sdf::Circle(x, y, 0.0f, 0.0f, 0.82f));
                  });
-    p.PaintShape(WithAlpha(kWhite, pressed ? 0.3f : 0.55f),
-                 [&](float x, float y) { return Ellipse(0.0f, 0.52f + lip * 0.5f, 0.42f, 0.12f, 0.0f)(x, y); });
+    p.PaintShape(WithAlpha(kWhite, pressed ? 0.3f : 0.55f), [&](float x, float y) {
+        return Ellipse(0.0f, 0.52f + lip * 0.5f, 0.42f, 0.12f, 0.0f)(x, y);
+    });
     return p;
 }
 
 Picture Panel() {
     Picture p(256);
-    p.PaintShape(WithAlpha(kInk, 0.3f), [](float x, float y) { return sdf::Box(x, y, 0.0f, -0.06f, 0.9f, 0.88f, 0.42f); },
-                 0.07f);
+    p.PaintShape(
+        WithAlpha(kInk, 0.3f),
+        [](float x, float y) { return sdf::Box(x, y, 0.0f, -0.06f, 0.9f, 0.88f, 0.42f); }, 0.07f);
     p.PaintShape(kInk, [](float x, float y) { return sdf::Box(x, y, 0.0f, 0.02f, 0.9f, 0.88f, 0.42f); });
-    p.PaintShape([](float, float y) { return Gradient(kWhite, Rgba{0.92f, 0.94f, 0.99f, 1.0f}, y); },
-                 [](float x, float y) { return sdf::Box(x, y, 0.0f, 0.02f, 0.845f, 0.825f, 0.365f); });
+    p.PaintShape(
+        [](float, float y) {
+            return Gradient(kWhite, Rgba{0.92f, 0.94f, 0.99f, 1.0f}, y);
+        },
+        [](float x, float y) { return sdf::Box(x, y, 0.0f, 0.02f, 0.845f, 0.825f, 0.365f); });
     return p;
 }
 
@@ -154,7 +166,8 @@ Picture BarFill() {
     Picture p(256, 64);  // units: 32 pixels; the picture is 8 x 2
     p.PaintShape([](float, float y) { return Gradient(kWhite, kWhiteShade, y, -0.9f, 0.9f); },
                  [](float x, float y) { return sdf::Box(x, y, 0.0f, 0.0f, 3.94f, 0.94f, 0.94f); });
-    p.PaintShape(WithAlpha(kWhite, 0.6f), [](float x, float y) { return sdf::Box(x, y, 0.0f, 0.42f, 3.4f, 0.16f, 0.16f); });
+    p.PaintShape(WithAlpha(kWhite, 0.6f),
+                 [](float x, float y) { return sdf::Box(x, y, 0.0f, 0.42f, 3.4f, 0.16f, 0.16f); });
     return p;
 }
 
@@ -179,7 +192,8 @@ Part White(Shape s) { return Part{std::move(s), kWhite, kWhiteShade}; }
 Shape PlayShape() { return Rounded({{-0.3f, 0.52f}, {-0.3f, -0.52f}, {0.56f, 0.0f}}, 0.12f); }
 Shape PauseShape() {
     return [](float x, float y) {
-        return sdf::Union(sdf::Box(x, y, -0.27f, 0.0f, 0.16f, 0.58f, 0.1f), sdf::Box(x, y, 0.27f, 0.0f, 0.16f, 0.58f, 0.1f));
+        return sdf::Union(sdf::Box(x, y, -0.27f, 0.0f, 0.16f, 0.58f, 0.1f),
+                          sdf::Box(x, y, 0.27f, 0.0f, 0.16f, 0.58f, 0.1f));
     };
 }
 Shape CloseShape() {
@@ -205,21 +219,26 @@ Shape BackShape() {
 }
 std::vector<Part> MusicParts() {
     Shape heads = [](float x, float y) {
-        return sdf::Union(Ellipse(-0.36f, -0.44f, 0.22f, 0.16f, 0.35f)(x, y), Ellipse(0.34f, -0.28f, 0.22f, 0.16f, 0.35f)(x, y));
+        return sdf::Union(Ellipse(-0.36f, -0.44f, 0.22f, 0.16f, 0.35f)(x, y),
+                          Ellipse(0.34f, -0.28f, 0.22f, 0.16f, 0.35f)(x, y));
     };
     Shape stems = [](float x, float y) {
-        return sdf::Union(sdf::Box(x, y, -0.2f, 0.05f, 0.065f, 0.5f, 0.03f), sdf::Box(x, y, 0.5f, 0.21f, 0.065f, 0.5f, 0.03f));
+        return sdf::Union(sdf::Box(x, y, -0.2f, 0.05f, 0.065f, 0.5f, 0.03f),
+                          sdf::Box(x, y, 0.5f, 0.21f, 0.065f, 0.5f, 0.03f));
     };
     Shape beam = Rounded({{-0.265f, 0.55f}, {0.565f, 0.71f}, {0.565f, 0.47f}, {-0.265f, 0.31f}}, 0.02f);
-    return {White([=](float x, float y) { return sdf::Union(sdf::Union(heads(x, y), stems(x, y)), beam(x, y)); })};
+    return {White(
+        [=](float x, float y) { return sdf::Union(sdf::Union(heads(x, y), stems(x, y)), beam(x, y)); })};
 }
 std::vector<Part> SpeakerParts() {
     Shape body = [](float x, float y) { return sdf::Box(x, y, -0.5f, 0.0f, 0.15f, 0.22f, 0.05f); };
     Shape cone = Rounded({{-0.42f, 0.2f}, {-0.08f, 0.5f}, {-0.08f, -0.5f}, {-0.42f, -0.2f}}, 0.04f);
     Shape waves = [](float x, float y) {
-        return sdf::Union(Arc(-0.08f, 0.0f, 0.3f, -0.9f, 0.9f, 0.075f)(x, y), Arc(-0.08f, 0.0f, 0.56f, -0.85f, 0.85f, 0.075f)(x, y));
+        return sdf::Union(Arc(-0.08f, 0.0f, 0.3f, -0.9f, 0.9f, 0.075f)(x, y),
+                          Arc(-0.08f, 0.0f, 0.56f, -0.85f, 0.85f, 0.075f)(x, y));
     };
-    return {White([=](float x, float y) { return sdf::Union(sdf::Union(body(x, y), cone(x, y)), waves(x, y)); })};
+    return {
+        White([=](float x, float y) { return sdf::Union(sdf::Union(body(x, y), cone(x, y)), waves(x, y)); })};
 }
 
 Picture LockIcon() {
@@ -230,10 +249,12 @@ Picture LockIcon() {
                                                   sdf::Segment(x, y, 0.3f, 0.12f, 0.3f, -0.1f, 0.09f)));
                  },
                  Rgba{0.88f, 0.91f, 0.96f, 1.0f}, Rgba{0.58f, 0.63f, 0.74f, 1.0f}};
-    Part body{[](float x, float y) { return sdf::Box(x, y, 0.0f, -0.3f, 0.52f, 0.4f, 0.13f); }, kGold, kGoldShade};
+    Part body{[](float x, float y) { return sdf::Box(x, y, 0.0f, -0.3f, 0.52f, 0.4f, 0.13f); }, kGold,
+              kGoldShade};
     PaintIcon(p, {shackle, body});
     p.PaintShape(kInk, [](float x, float y) {
-        return sdf::Union(sdf::Circle(x, y, 0.0f, -0.2f, 0.11f), sdf::Box(x, y, 0.0f, -0.38f, 0.05f, 0.15f, 0.04f));
+        return sdf::Union(sdf::Circle(x, y, 0.0f, -0.2f, 0.11f),
+                          sdf::Box(x, y, 0.0f, -0.38f, 0.05f, 0.15f, 0.04f));
     });
     return p;
 }
@@ -246,7 +267,8 @@ Picture StarIcon(bool filled) {
 
 Picture CoinIcon() {
     Picture p(256);
-    PaintIcon(p, {{[](float x, float y) { return sdf::Circle(x, y, 0.0f, 0.0f, 0.72f); }, kGold, kGoldShade}});
+    PaintIcon(p,
+              {{[](float x, float y) { return sdf::Circle(x, y, 0.0f, 0.0f, 0.72f); }, kGold, kGoldShade}});
     // A rim and a star pressed into the middle.
     p.PaintShape(WithAlpha(Rgba{0.8f, 0.45f, 0.05f, 1.0f}, 0.7f),
                  [](float x, float y) { return std::fabs(sdf::Circle(x, y, 0.0f, 0.0f, 0.54f)) - 0.035f; });
@@ -276,11 +298,12 @@ Picture StoreIcon() {
 
 Picture BanIcon() {
     Picture p(256);
-    PaintIcon(p, {{[](float x, float y) {
-                       return sdf::Union(std::fabs(sdf::Circle(x, y, 0.0f, 0.0f, 0.62f)) - 0.1f,
-                                         sdf::Segment(x, y, -0.44f, 0.44f, 0.44f, -0.44f, 0.1f));
-                   },
-                   kRed, kRedShade}},
+    PaintIcon(p,
+              {{[](float x, float y) {
+                    return sdf::Union(std::fabs(sdf::Circle(x, y, 0.0f, 0.0f, 0.62f)) - 0.1f,
+                                      sdf::Segment(x, y, -0.44f, 0.44f, 0.44f, -0.44f, 0.1f));
+                },
+                kRed, kRedShade}},
               0.075f);
     return p;
 }

@@ -74,7 +74,8 @@ void Picture::PaintShape(const std::function<Rgba(float, float)>& colour,
             float u = (x + 0.5f) * m_Pixel - HalfWidth();
             float v = HalfHeight() - (y + 0.5f) * m_Pixel;
             float d = sdf(u, v);
-            float coverage = soft > 0.0f ? 1.0f - Smooth(-edge, edge, d) : std::clamp(0.5f - d / edge, 0.0f, 1.0f);
+            float coverage =
+                soft > 0.0f ? 1.0f - Smooth(-edge, edge, d) : std::clamp(0.5f - d / edge, 0.0f, 1.0f);
             if (coverage > 0.0f) Blend(x, y, colour(u, v), coverage);
         }
 }
@@ -83,7 +84,8 @@ bool Picture::Write(const std::string& path) const {
     std::vector<unsigned char> out(m_Pixels.size() * 4);
     for (std::size_t i = 0; i < m_Pixels.size(); ++i) {
         const Rgba& p = m_Pixels[i];
-        Rgba c = p.a > 1e-4f ? Rgba{p.r / p.a, p.g / p.a, p.b / p.a, p.a} : Rgba{kInk.r, kInk.g, kInk.b, 0.0f};
+        Rgba c =
+            p.a > 1e-4f ? Rgba{p.r / p.a, p.g / p.a, p.b / p.a, p.a} : Rgba{kInk.r, kInk.g, kInk.b, 0.0f};
         const float ch[4] = {c.r, c.g, c.b, c.a};
         for (int k = 0; k < 4; ++k)
             out[i * 4 + k] = static_cast<unsigned char>(std::lround(std::clamp(ch[k], 0.0f, 1.0f) * 255.0f));

@@ -35,8 +35,8 @@ public:
     // units), with an edge `soft` units wide (a pixel when 0), in a colour
     // that may vary over the picture. One sample a pixel: the distance gives
     // the edge's coverage.
-    void PaintShape(const std::function<Rgba(float, float)>& colour, const std::function<float(float, float)>& sdf,
-                    float soft = 0.0f);
+    void PaintShape(const std::function<Rgba(float, float)>& colour,
+                    const std::function<float(float, float)>& sdf, float soft = 0.0f);
     void PaintShape(const Rgba& colour, const std::function<float(float, float)>& sdf, float soft = 0.0f) {
         PaintShape([colour](float, float) { return colour; }, sdf, soft);
     }

@@ -1,8 +1,8 @@
 #include "engine/ui/CanvasElements.h"
 
 #include <cmath>
-#include <utility>
 #include <span>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -87,7 +87,8 @@ void CanvasElements::Inherit(Element& e) const {
     }
     if (const RectMask* m = e.mask) {
         Vec2 k = glm::abs(e.scale);
-        UiRect r{e.area.min + Vec2(m->padding.x, m->padding.y) * k, e.area.max - Vec2(m->padding.z, m->padding.w) * k};
+        UiRect r{e.area.min + Vec2(m->padding.x, m->padding.y) * k,
+                 e.area.max - Vec2(m->padding.z, m->padding.w) * k};
         if (e.clipped) r = UiRect{glm::max(r.min, e.clip.min), glm::min(r.max, e.clip.max)};
         r.max = glm::max(r.min, r.max);
         e.clip = r;
@@ -176,7 +177,8 @@ void CanvasElements::Draw(UiDrawList& list, float scale) const {
                 list.ClearClipRect();
             clip = wanted;
         }
-        d.graphic->Draw(list, UiRect{e.area.min * scale, e.area.max * scale}, scale * std::fabs(e.scale.y), e.alpha);
+        d.graphic->Draw(list, UiRect{e.area.min * scale, e.area.max * scale}, scale * std::fabs(e.scale.y),
+                        e.alpha);
     }
     if (clip) list.ClearClipRect();
 }

@@ -181,7 +181,8 @@ void CanvasSystem::Release(PointerState& s, PointerEventData& data) {
 }
 
 void CanvasSystem::Dispatch(int id, PointerEvent::Type type, Vec2 topLeft) {
-    if (m_Pointers.empty()) m_Pointers.resize(static_cast<std::size_t>(Input::kMaxPointerId - Input::kMinPointerId + 1));
+    if (m_Pointers.empty())
+        m_Pointers.resize(static_cast<std::size_t>(Input::kMaxPointerId - Input::kMinPointerId + 1));
     PointerState& s = m_Pointers[static_cast<std::size_t>(id - Input::kMinPointerId)];
     PointerEventData data;
     data.pointerId = id;

@@ -10,7 +10,8 @@ EventTrigger::Entry& EventTrigger::AddEntry(EventTriggerType type) {
     return m_Entries.back();
 }
 
-EventTrigger::Entry& EventTrigger::Add(EventTriggerType type, std::function<void(const PointerEventData&)> fn) {
+EventTrigger::Entry& EventTrigger::Add(EventTriggerType type,
+                                       std::function<void(const PointerEventData&)> fn) {
     Entry& entry = AddEntry(type);
     entry.callback.AddListener(std::move(fn));
     return entry;

@@ -31,7 +31,9 @@ HH_COMPONENT_DERIVED(Image, Graphic)
         [](const Image& i) { return ui::EnumName(i.imageType, kTypeNames); })
     .Property(
         "fillMethod",
-        [](Image& i, const Json& j) { i.fillMethod = ui::ReadEnum<FillMethod>(j, kFillNames, "fill method"); },
+        [](Image& i, const Json& j) {
+            i.fillMethod = ui::ReadEnum<FillMethod>(j, kFillNames, "fill method");
+        },
         [](const Image& i) { return ui::EnumName(i.fillMethod, kFillNames); })
     .Field("fillAmount", &Image::fillAmount)
     .Field("fillOrigin", &Image::fillOrigin)
@@ -53,7 +55,9 @@ HH_COMPONENT_DERIVED(Text, Graphic)
     .Field("fontSize", &Text::fontSize)
     .Property(
         "alignment",
-        [](Text& t, const Json& j) { t.alignment = ui::ReadEnum<TextAnchor>(j, ui::kAnchorNames, "alignment"); },
+        [](Text& t, const Json& j) {
+            t.alignment = ui::ReadEnum<TextAnchor>(j, ui::kAnchorNames, "alignment");
+        },
         [](const Text& t) { return ui::EnumName(t.alignment, ui::kAnchorNames); })
     .Field("font", &Text::font)
     .Field("wrap", &Text::wrap)
@@ -87,7 +91,8 @@ void Image::Draw(UiDrawList& list, const UiRect& rect, float scale, float alpha)
             // The largest rect of the picture's shape that fits, centred.
             Vec2 size = max - min;
             float aspect = static_cast<float>(img->width) / static_cast<float>(img->height);
-            Vec2 fit = size.x / size.y > aspect ? Vec2(size.y * aspect, size.y) : Vec2(size.x, size.x / aspect);
+            Vec2 fit =
+                size.x / size.y > aspect ? Vec2(size.y * aspect, size.y) : Vec2(size.x, size.x / aspect);
             min += (size - fit) * 0.5f;
             max = min + fit;
         }
@@ -207,7 +212,8 @@ void Text::LayOut(const Font& f, float px, float width) const {
                 continue;
             }
             for (std::size_t k = 0; k < word.size();) {
-                std::size_t n = std::min(SequenceLength(static_cast<unsigned char>(word[k])), word.size() - k);
+                std::size_t n =
+                    std::min(SequenceLength(static_cast<unsigned char>(word[k])), word.size() - k);
                 std::string longer = line + word.substr(k, n);
                 if (!line.empty() && f.MeasureWidth(longer, px) > width) flush();
                 line += word.substr(k, n);

@@ -24,7 +24,9 @@ HH_COMPONENT_DERIVED(GridLayoutGroup, LayoutGroup)
         [](const GridLayoutGroup& g) { return ui::EnumName(g.startCorner, kCornerNames); })
     .Property(
         "startAxis",
-        [](GridLayoutGroup& g, const Json& j) { g.startAxis = ui::ReadEnum<GridLayoutGroup::Axis>(j, kAxisNames, "axis"); },
+        [](GridLayoutGroup& g, const Json& j) {
+            g.startAxis = ui::ReadEnum<GridLayoutGroup::Axis>(j, kAxisNames, "axis");
+        },
         [](const GridLayoutGroup& g) { return ui::EnumName(g.startAxis, kAxisNames); })
     .Property(
         "constraint",
@@ -103,6 +105,7 @@ void GridLayoutGroup::Arrange(const UiRect& rect, std::span<RectTransform* const
         if (fromRight) column = cells.x - 1 - column;
         if (fromBottom) row = cells.y - 1 - row;
         Put(*children[static_cast<std::size_t>(i)],
-            start + Vec2(static_cast<float>(column), static_cast<float>(row)) * (cellSize + spacing), cellSize);
+            start + Vec2(static_cast<float>(column), static_cast<float>(row)) * (cellSize + spacing),
+            cellSize);
     }
 }

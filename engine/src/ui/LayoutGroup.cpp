@@ -43,8 +43,9 @@ Vec2 AlignmentFraction(TextAnchor a) {
 }  // namespace
 
 HH_COMPONENT(LayoutGroup)
-    .Property("padding", [](LayoutGroup& g, const Json& j) { ReadOffset(g.padding, j); },
-              [](const LayoutGroup& g) { return WriteOffset(g.padding); })
+    .Property(
+        "padding", [](LayoutGroup& g, const Json& j) { ReadOffset(g.padding, j); },
+        [](const LayoutGroup& g) { return WriteOffset(g.padding); })
     .Property(
         "childAlignment",
         [](LayoutGroup& g, const Json& j) {
@@ -82,7 +83,8 @@ void LayoutGroup::Put(RectTransform& child, Vec2 topLeft, Vec2 size) {
 
 // ---- rows and columns -------------------------------------------------------
 
-Vec2 HorizontalOrVerticalLayoutGroup::PreferredSize(std::span<RectTransform* const> children, Vec2 size) const {
+Vec2 HorizontalOrVerticalLayoutGroup::PreferredSize(std::span<RectTransform* const> children,
+                                                    Vec2 size) const {
     const int main = m_Vertical ? 1 : 0, cross = 1 - main;
     Vec2 total(0.0f);
     for (const RectTransform* c : children) {
@@ -94,7 +96,8 @@ Vec2 HorizontalOrVerticalLayoutGroup::PreferredSize(std::span<RectTransform* con
     return total + Vec2(padding.Horizontal(), padding.Vertical());
 }
 
-void HorizontalOrVerticalLayoutGroup::Arrange(const UiRect& rect, std::span<RectTransform* const> children) const {
+void HorizontalOrVerticalLayoutGroup::Arrange(const UiRect& rect,
+                                              std::span<RectTransform* const> children) const {
     if (children.empty()) return;
     const int main = m_Vertical ? 1 : 0, cross = 1 - main;
     const bool control[2] = {childControlWidth, childControlHeight};
@@ -103,7 +106,8 @@ void HorizontalOrVerticalLayoutGroup::Arrange(const UiRect& rect, std::span<Rect
     float share = (inner[main] - spacing * (n - 1.0f)) / n;
     // Sizes first: the block's length decides where it starts.
     float length = spacing * (n - 1.0f);
-    for (const RectTransform* c : children) length += control[main] ? share : CurrentSize(*c, rect.Size())[main];
+    for (const RectTransform* c : children)
+        length += control[main] ? share : CurrentSize(*c, rect.Size())[main];
     Vec2 align = AlignmentFraction(childAlignment);
     float along = (inner[main] - length) * align[main];
     for (RectTransform* c : children) {

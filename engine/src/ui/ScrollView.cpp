@@ -152,8 +152,10 @@ void ScrollView::OnDrag(const PointerEventData& e) {
     Bounds(lo, hi);
     Vec2 view = ViewRect().Size();
     for (int axis = 0; axis < 2; ++axis) {
-        if (wanted[axis] < lo[axis]) wanted[axis] = lo[axis] + RubberBand(wanted[axis] - lo[axis], view[axis]);
-        if (wanted[axis] > hi[axis]) wanted[axis] = hi[axis] + RubberBand(wanted[axis] - hi[axis], view[axis]);
+        if (wanted[axis] < lo[axis])
+            wanted[axis] = lo[axis] + RubberBand(wanted[axis] - lo[axis], view[axis]);
+        if (wanted[axis] > hi[axis])
+            wanted[axis] = hi[axis] + RubberBand(wanted[axis] - hi[axis], view[axis]);
     }
     m_FrameMove += wanted - c->anchoredPosition;
     c->anchoredPosition = wanted;

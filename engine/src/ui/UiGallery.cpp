@@ -22,7 +22,7 @@ HH_COMPONENT(UiGallery)
     .Field("m_ClickCount", &UiGallery::m_ClickCount);
 
 namespace {
-constexpr std::array<const char*, 8> kKindNames = {"PointerDown",  "PointerUp", "PointerClick", "PointerEnter",
+constexpr std::array<const char*, 8> kKindNames = {"PointerDown", "PointerUp", "PointerClick", "PointerEnter",
                                                    "PointerExit", "BeginDrag", "Drag",         "EndDrag"};
 }
 
@@ -60,17 +60,20 @@ void UiGallery::OnStart() {
             m_SoundOn = !m_SoundOn;
             if (GameObject* off = m_SoundOff.Get()) off->SetActive(!m_SoundOn);
         });
-    if (ScrollView* s = m_Levels.Get()) s->onPageChanged.AddListener([this](int page) { Note("page " + std::to_string(page)); });
+    if (ScrollView* s = m_Levels.Get())
+        s->onPageChanged.AddListener([this](int page) { Note("page " + std::to_string(page)); });
     if (EventTrigger* t = m_Trigger.Get())
         for (std::size_t k = 0; k < kKindNames.size(); ++k) {
             auto kind = static_cast<EventTriggerType>(k);
             std::string name = kKindNames[k];
             // Drags come every frame; the log keeps their start and end.
             if (kind == EventTriggerType::Drag) {
-                t->Add(kind, [this](const PointerEventData&) { ++m_Clicks["Drag"]; });
+                t->Add(kind, [this](const PointerEventData&) { ++m_Drags; });
                 continue;
             }
-            t->Add(kind, [this, name](const PointerEventData& e) { Note(name + " " + std::to_string(e.pointerId)); });
+            t->Add(kind, [this, name](const PointerEventData& e) {
+                Note(name + " " + std::to_string(e.pointerId));
+            });
         }
 }
 

@@ -1,10 +1,9 @@
 // Buttons: their looks, when they click, and fingers that must not spoil
 // each other's taps.
-#include "engine/ui/Button.h"
-
 #include <deque>
 
 #include "UiTestKit.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace {
@@ -16,7 +15,8 @@ protected:
         Image* image;
         int* clicks;
     };
-    Made MakeButton(const std::string& name, Vec2 centre, Vec2 size = Vec2(300, 160), GameObject* parent = nullptr) {
+    Made MakeButton(const std::string& name, Vec2 centre, Vec2 size = Vec2(300, 160),
+                    GameObject* parent = nullptr) {
         GameObject* go = Element(name, parent, centre, size);
         auto* b = go->AddComponent<Button>();
         b->pressedSprite = "pressed.png";

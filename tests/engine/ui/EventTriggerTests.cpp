@@ -1,13 +1,13 @@
 // Pointer-event triggers: every kind of event, in the order things happen,
 // and entries in the order they were added.
-#include "engine/ui/EventTrigger.h"
-
 #include <array>
 
 #include "UiTestKit.h"
+#include "engine/ui/EventTrigger.h"
 
 namespace {
-constexpr std::array<const char*, 8> kNames = {"down", "up", "click", "enter", "exit", "begin", "drag", "end"};
+constexpr std::array<const char*, 8> kNames = {"down", "up",    "click", "enter",
+                                               "exit", "begin", "drag",  "end"};
 
 class EventTriggerTest : public UiTest {
 protected:
@@ -38,7 +38,8 @@ TEST_F(EventTriggerTest, EveryKindOfEventInTheOrderThingsHappen) {
     Down({960, 540}, 3);
     Drag({1500, 540}, 3);
     Up({1500, 540}, 3);
-    EXPECT_EQ(log, (std::vector<std::string>{"enter:3", "down:3", "exit:3", "begin:3", "drag:3", "up:3", "end:3"}))
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"enter:3", "down:3", "exit:3", "begin:3", "drag:3", "up:3", "end:3"}))
         << "released off it: an up but no click, and no second exit";
 }
 
@@ -73,13 +74,15 @@ TEST_F(EventTriggerTest, ATriggerTakesOnlyTheKindsItHasEntriesFor) {
     Drag({965, 540});  // a wobble, short of the outer trigger's drag threshold
     Up({965, 540});
     EXPECT_EQ(innerLog, (std::vector<std::string>{"click"}));
-    EXPECT_EQ(log, (std::vector<std::string>{"enter:0", "exit:0"})) << "the outer trigger gets the hover, not the press";
+    EXPECT_EQ(log, (std::vector<std::string>{"enter:0", "exit:0"}))
+        << "the outer trigger gets the hover, not the press";
 
     log.clear();
     Down({960, 540});
     Drag({1000, 540});
     Up({1000, 540});
-    EXPECT_EQ(innerLog, (std::vector<std::string>{"click"})) << "a drag that began on the outer one cancels the press";
+    EXPECT_EQ(innerLog, (std::vector<std::string>{"click"}))
+        << "a drag that began on the outer one cancels the press";
     EXPECT_EQ(log, (std::vector<std::string>{"enter:0", "begin:0", "drag:0", "end:0", "exit:0"}));
 
     log.clear();
@@ -108,7 +111,9 @@ TEST_F(EventTriggerTest, HandlersOnTheWayUpAreEnteredAndLeftInNestingOrder) {
     auto* ti = inner->AddComponent<EventTrigger>();
     auto note = [&](EventTrigger* t, const char* what) {
         t->Add(what[1] == 'n' ? EventTriggerType::PointerEnter : EventTriggerType::PointerExit,
-               [this, t, to, what](const PointerEventData&) { log.push_back(std::string(t == to ? "outer " : "inner ") + what); });
+               [this, t, to, what](const PointerEventData&) {
+                   log.push_back(std::string(t == to ? "outer " : "inner ") + what);
+               });
     };
     note(to, "enter");
     note(to, "exit");

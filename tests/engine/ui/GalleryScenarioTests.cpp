@@ -1,8 +1,6 @@
 // The widget gallery driven by input scripts, as a child uses it: taps,
 // swipes and two fingers at once, read back from the gallery's record of
 // what happened.
-#include "engine/ui/UiGallery.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiGallery.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -63,7 +62,8 @@ TEST_F(Gallery, TapsClickWhatTheyLandOnAndNothingElse) {
     EXPECT_EQ(gallery->Clicks("Play"), 2) << "dragged off before the lift: no third click";
     EXPECT_EQ(gallery->Clicks("Music"), 1);
     EXPECT_FALSE(gallery->MusicOn());
-    EXPECT_TRUE(FindGameObject("Canvas/Middle/Buttons/Switches/Music/Off")->activeSelf()) << "its off mark shows";
+    EXPECT_TRUE(FindGameObject("Canvas/Middle/Buttons/Switches/Music/Off")->activeSelf())
+        << "its off mark shows";
     EXPECT_EQ(gallery->Clicks("Sound"), 2);
     EXPECT_TRUE(gallery->SoundOn());
     EXPECT_EQ(gallery->Clicks("Disabled"), 0);
@@ -71,7 +71,7 @@ TEST_F(Gallery, TapsClickWhatTheyLandOnAndNothingElse) {
     EXPECT_EQ(gallery->Clicks("Level1"), 1);
     EXPECT_EQ(gallery->Clicks("Pause"), 1);
     EXPECT_EQ(Logged("Pointer"), (std::vector<std::string>{"PointerEnter 0", "PointerDown 0", "PointerUp 0",
-                                                            "PointerClick 0", "PointerExit 0"}));
+                                                           "PointerClick 0", "PointerExit 0"}));
     EXPECT_EQ(gallery->TotalClicks(), 7);
     EXPECT_EQ(FindGameObject("Canvas/Coins/Count")->GetComponent<Text>()->text, "7");
 }

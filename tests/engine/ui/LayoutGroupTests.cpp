@@ -1,8 +1,7 @@
 // Layout groups: where rows, columns and grids put their children.
+#include "UiTestKit.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/LayoutGroup.h"
-
-#include "UiTestKit.h"
 
 namespace {
 // Each child's rect relative to the group's top left corner, y down, as
@@ -66,28 +65,124 @@ TEST_P(GridLayout, PlacesChildrenInCells) {
 using C = GridLayoutGroup::Constraint;
 using K = GridLayoutGroup::Corner;
 using A = GridLayoutGroup::Axis;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GridLayout,
-    ::testing::Values(
-        GridCase{"columns follow the width", {500, 400}, 5, {100, 100}, {20, 10}, {}, C::Flexible, 0,
-                 K::UpperLeft, A::Horizontal, TextAnchor::UpperLeft, {4, 2},
-                 {{0, 0}, {120, 0}, {240, 0}, {360, 0}, {0, 110}}},
-        GridCase{"padding narrows the rows", {500, 400}, 5, {100, 100}, {20, 10}, {30, 30, 15, 0}, C::Flexible, 0,
-                 K::UpperLeft, A::Horizontal, TextAnchor::UpperLeft, {3, 2}, {{30, 15}, {150, 15}, {270, 15}, {30, 125}}},
-        GridCase{"fixed three columns, whatever the width", {200, 400}, 7, {100, 50}, {0, 0}, {}, C::FixedColumnCount, 3,
-                 K::UpperLeft, A::Horizontal, TextAnchor::UpperLeft, {3, 3}, {{0, 0}, {100, 0}, {200, 0}, {0, 50}}},
-        GridCase{"fixed two rows fill column by column", {600, 300}, 5, {100, 100}, {10, 10}, {}, C::FixedRowCount, 2,
-                 K::UpperLeft, A::Vertical, TextAnchor::UpperLeft, {3, 2}, {{0, 0}, {0, 110}, {110, 0}, {110, 110}}},
-        GridCase{"fixed two rows filled row by row", {600, 300}, 5, {100, 100}, {10, 10}, {}, C::FixedRowCount, 2,
-                 K::UpperLeft, A::Horizontal, TextAnchor::UpperLeft, {3, 2}, {{0, 0}, {110, 0}, {220, 0}, {0, 110}}},
-        GridCase{"fewer children than columns: one short row", {1000, 300}, 2, {100, 100}, {0, 0}, {},
-                 C::FixedColumnCount, 5, K::UpperLeft, A::Horizontal, TextAnchor::UpperLeft, {2, 1}, {{0, 0}, {100, 0}}},
-        GridCase{"centred block", {500, 400}, 3, {100, 100}, {25, 0}, {}, C::FixedColumnCount, 3, K::UpperLeft,
-                 A::Horizontal, TextAnchor::MiddleCenter, {3, 1}, {{75, 150}, {200, 150}, {325, 150}}},
-        GridCase{"from the lower right", {300, 200}, 3, {100, 100}, {0, 0}, {}, C::FixedColumnCount, 3,
-                 K::LowerRight, A::Horizontal, TextAnchor::UpperLeft, {3, 1}, {{200, 0}, {100, 0}, {0, 0}}},
-        GridCase{"a cell wider than the group still gets one column", {50, 400}, 2, {100, 100}, {0, 0}, {},
-                 C::Flexible, 0, K::UpperLeft, A::Horizontal, TextAnchor::UpperLeft, {1, 2}, {{0, 0}, {0, 100}}}));
+INSTANTIATE_TEST_SUITE_P(Cases, GridLayout,
+                         ::testing::Values(GridCase{"columns follow the width",
+                                                    {500, 400},
+                                                    5,
+                                                    {100, 100},
+                                                    {20, 10},
+                                                    {},
+                                                    C::Flexible,
+                                                    0,
+                                                    K::UpperLeft,
+                                                    A::Horizontal,
+                                                    TextAnchor::UpperLeft,
+                                                    {4, 2},
+                                                    {{0, 0}, {120, 0}, {240, 0}, {360, 0}, {0, 110}}},
+                                           GridCase{"padding narrows the rows",
+                                                    {500, 400},
+                                                    5,
+                                                    {100, 100},
+                                                    {20, 10},
+                                                    {30, 30, 15, 0},
+                                                    C::Flexible,
+                                                    0,
+                                                    K::UpperLeft,
+                                                    A::Horizontal,
+                                                    TextAnchor::UpperLeft,
+                                                    {3, 2},
+                                                    {{30, 15}, {150, 15}, {270, 15}, {30, 125}}},
+                                           GridCase{"fixed three columns, whatever the width",
+                                                    {200, 400},
+                                                    7,
+                                                    {100, 50},
+                                                    {0, 0},
+                                                    {},
+                                                    C::FixedColumnCount,
+                                                    3,
+                                                    K::UpperLeft,
+                                                    A::Horizontal,
+                                                    TextAnchor::UpperLeft,
+                                                    {3, 3},
+                                                    {{0, 0}, {100, 0}, {200, 0}, {0, 50}}},
+                                           GridCase{"fixed two rows fill column by column",
+                                                    {600, 300},
+                                                    5,
+                                                    {100, 100},
+                                                    {10, 10},
+                                                    {},
+                                                    C::FixedRowCount,
+                                                    2,
+                                                    K::UpperLeft,
+                                                    A::Vertical,
+                                                    TextAnchor::UpperLeft,
+                                                    {3, 2},
+                                                    {{0, 0}, {0, 110}, {110, 0}, {110, 110}}},
+                                           GridCase{"fixed two rows filled row by row",
+                                                    {600, 300},
+                                                    5,
+                                                    {100, 100},
+                                                    {10, 10},
+                                                    {},
+                                                    C::FixedRowCount,
+                                                    2,
+                                                    K::UpperLeft,
+                                                    A::Horizontal,
+                                                    TextAnchor::UpperLeft,
+                                                    {3, 2},
+                                                    {{0, 0}, {110, 0}, {220, 0}, {0, 110}}},
+                                           GridCase{"fewer children than columns: one short row",
+                                                    {1000, 300},
+                                                    2,
+                                                    {100, 100},
+                                                    {0, 0},
+                                                    {},
+                                                    C::FixedColumnCount,
+                                                    5,
+                                                    K::UpperLeft,
+                                                    A::Horizontal,
+                                                    TextAnchor::UpperLeft,
+                                                    {2, 1},
+                                                    {{0, 0}, {100, 0}}},
+                                           GridCase{"centred block",
+                                                    {500, 400},
+                                                    3,
+                                                    {100, 100},
+                                                    {25, 0},
+                                                    {},
+                                                    C::FixedColumnCount,
+                                                    3,
+                                                    K::UpperLeft,
+                                                    A::Horizontal,
+                                                    TextAnchor::MiddleCenter,
+                                                    {3, 1},
+                                                    {{75, 150}, {200, 150}, {325, 150}}},
+                                           GridCase{"from the lower right",
+                                                    {300, 200},
+                                                    3,
+                                                    {100, 100},
+                                                    {0, 0},
+                                                    {},
+                                                    C::FixedColumnCount,
+                                                    3,
+                                                    K::LowerRight,
+                                                    A::Horizontal,
+                                                    TextAnchor::UpperLeft,
+                                                    {3, 1},
+                                                    {{200, 0}, {100, 0}, {0, 0}}},
+                                           GridCase{"a cell wider than the group still gets one column",
+                                                    {50, 400},
+                                                    2,
+                                                    {100, 100},
+                                                    {0, 0},
+                                                    {},
+                                                    C::Flexible,
+                                                    0,
+                                                    K::UpperLeft,
+                                                    A::Horizontal,
+                                                    TextAnchor::UpperLeft,
+                                                    {1, 2},
+                                                    {{0, 0}, {0, 100}}}));
 
 struct RowCase {
     const char* what;
@@ -105,37 +200,77 @@ class RowLayout : public UiTest, public ::testing::WithParamInterface<RowCase> {
 TEST_P(RowLayout, PlacesChildrenInARowOrColumn) {
     const RowCase& c = GetParam();
     GameObject* go = Element("Row", nullptr, {960, 540}, c.groupSize, false);
-    HorizontalOrVerticalLayoutGroup* g = c.vertical ? static_cast<HorizontalOrVerticalLayoutGroup*>(
-                                                          go->AddComponent<VerticalLayoutGroup>())
-                                                    : go->AddComponent<HorizontalLayoutGroup>();
+    HorizontalOrVerticalLayoutGroup* g =
+        c.vertical ? static_cast<HorizontalOrVerticalLayoutGroup*>(go->AddComponent<VerticalLayoutGroup>())
+                   : go->AddComponent<HorizontalLayoutGroup>();
     g->spacing = c.spacing;
     g->padding = c.padding;
     g->childAlignment = c.alignment;
     g->childControlWidth = c.controlWidth;
     g->childControlHeight = c.controlHeight;
-    for (std::size_t i = 0; i < c.childSizes.size(); ++i) Child("C" + std::to_string(i), go, {0, 0}, c.childSizes[i]);
+    for (std::size_t i = 0; i < c.childSizes.size(); ++i)
+        Child("C" + std::to_string(i), go, {0, 0}, c.childSizes[i]);
     GameObject* hidden = Child("Hidden", go, {0, 0}, {999, 999});
     hidden->SetActive(false);  // inactive children take no room
     Drawn();
     std::vector<Vec4> placed = Placed(go);
     ASSERT_EQ(placed.size(), c.expect.size()) << c.what;
     for (std::size_t i = 0; i < placed.size(); ++i)
-        for (int k = 0; k < 4; ++k) EXPECT_NEAR(placed[i][k], c.expect[i][k], 1e-3f) << c.what << ", child " << i;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(placed[i][k], c.expect[i][k], 1e-3f) << c.what << ", child " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RowLayout,
-    ::testing::Values(
-        RowCase{"a row keeps the children's sizes", false, {600, 200}, {{100, 50}, {200, 80}}, 10, {}, TextAnchor::UpperLeft,
-                false, false, {{0, 0, 100, 50}, {110, 0, 200, 80}}},
-        RowCase{"a row centred both ways", false, {600, 200}, {{100, 50}, {200, 80}}, 10, {}, TextAnchor::MiddleCenter,
-                false, false, {{145, 75, 100, 50}, {255, 60, 200, 80}}},
-        RowCase{"controlled sizes share the width and fill the height", false, {620, 200}, {{100, 50}, {200, 80}}, 20,
-                {10, 10, 5, 15}, TextAnchor::UpperLeft, true, true, {{10, 5, 290, 180}, {320, 5, 290, 180}}},
-        RowCase{"a column from the bottom right", true, {300, 500}, {{100, 50}, {200, 80}}, 10, {0, 20, 0, 30},
-                TextAnchor::LowerRight, false, false, {{180, 330, 100, 50}, {80, 390, 200, 80}}},
-        RowCase{"a column whose children fill its width", true, {300, 500}, {{100, 50}, {200, 80}}, 0, {},
-                TextAnchor::UpperCenter, true, false, {{0, 0, 300, 50}, {0, 50, 300, 80}}}));
+INSTANTIATE_TEST_SUITE_P(Cases, RowLayout,
+                         ::testing::Values(RowCase{"a row keeps the children's sizes",
+                                                   false,
+                                                   {600, 200},
+                                                   {{100, 50}, {200, 80}},
+                                                   10,
+                                                   {},
+                                                   TextAnchor::UpperLeft,
+                                                   false,
+                                                   false,
+                                                   {{0, 0, 100, 50}, {110, 0, 200, 80}}},
+                                           RowCase{"a row centred both ways",
+                                                   false,
+                                                   {600, 200},
+                                                   {{100, 50}, {200, 80}},
+                                                   10,
+                                                   {},
+                                                   TextAnchor::MiddleCenter,
+                                                   false,
+                                                   false,
+                                                   {{145, 75, 100, 50}, {255, 60, 200, 80}}},
+                                           RowCase{"controlled sizes share the width and fill the height",
+                                                   false,
+                                                   {620, 200},
+                                                   {{100, 50}, {200, 80}},
+                                                   20,
+                                                   {10, 10, 5, 15},
+                                                   TextAnchor::UpperLeft,
+                                                   true,
+                                                   true,
+                                                   {{10, 5, 290, 180}, {320, 5, 290, 180}}},
+                                           RowCase{"a column from the bottom right",
+                                                   true,
+                                                   {300, 500},
+                                                   {{100, 50}, {200, 80}},
+                                                   10,
+                                                   {0, 20, 0, 30},
+                                                   TextAnchor::LowerRight,
+                                                   false,
+                                                   false,
+                                                   {{180, 330, 100, 50}, {80, 390, 200, 80}}},
+                                           RowCase{"a column whose children fill its width",
+                                                   true,
+                                                   {300, 500},
+                                                   {{100, 50}, {200, 80}},
+                                                   0,
+                                                   {},
+                                                   TextAnchor::UpperCenter,
+                                                   true,
+                                                   false,
+                                                   {{0, 0, 300, 50}, {0, 50, 300, 80}}}));
 
 TEST_F(UiTest, AGroupCanFitItsOwnRectToItsChildren) {
     GameObject* go = Element("Strip", nullptr, {100, 100}, {10, 10}, false);

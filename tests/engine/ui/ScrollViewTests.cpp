@@ -1,12 +1,11 @@
 // The scroll view: dragging, coasting, settling on pages, the same at any
 // frame rate; buttons inside it; fingers that must not spoil each other's.
-#include "engine/ui/ScrollView.h"
-
 #include <cmath>
 
 #include "UiTestKit.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollView.h"
 
 namespace {
 class ScrollViewTest : public UiTest {
@@ -22,7 +21,8 @@ protected:
         Rt(strip)->pivot = Vec2(0, 1);
         content = Rt(strip);
         for (int p = 0; p < 3; ++p) {
-            GameObject* b = Element("Level" + std::to_string(p + 1), strip, {250.0f + 500.0f * p, 150}, {150, 150});
+            GameObject* b =
+                Element("Level" + std::to_string(p + 1), strip, {250.0f + 500.0f * p, 150}, {150, 150});
             auto* button = b->AddComponent<Button>();
             button->onClick.AddListener([this, p] { clicked.push_back(p + 1); });
             buttons.push_back(button);
@@ -201,7 +201,9 @@ TEST_F(ScrollViewTest, FreeContentCoastsToTheSamePlaceAtEveryFrameRateAndStaysIn
         rests.push_back(X());
     }
     EXPECT_LT(rests[1], -200.0f) << "it coasts well past where the finger left it";
-    for (float r : rests) EXPECT_NEAR(r, rests[1], 0.02f * std::fabs(rests[1])) << rests[0] << " " << rests[1] << " " << rests[2];
+    for (float r : rests)
+        EXPECT_NEAR(r, rests[1], 0.02f * std::fabs(rests[1]))
+            << rests[0] << " " << rests[1] << " " << rests[2];
     Swipe(-20000.0f, 0.1f, 1.0f / 60.0f);
     EXPECT_NEAR(X(), -1000.0f, 1e-3f) << "a wild flick stops at the content's end";
     Swipe(20000.0f, 0.1f, 1.0f / 60.0f);

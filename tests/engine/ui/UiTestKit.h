@@ -25,7 +25,8 @@ protected:
     void TearDown() override { Screen::SetSize(1280, 720); }
 
     // An element centred on `centre` (reference units from the bottom left).
-    GameObject* Element(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size, bool withImage = true) {
+    GameObject* Element(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size,
+                        bool withImage = true) {
         GameObject* go = engine->CreateObject(name, parent ? &parent->transform : &canvasObject->transform);
         auto* rt = go->AddComponent<RectTransform>();
         rt->anchorMin = rt->anchorMax = Vec2(0.0f);
@@ -35,7 +36,8 @@ protected:
         return go;
     }
     // For a child: its centre relative to the parent's centre.
-    GameObject* Child(const std::string& name, GameObject* parent, Vec2 offset, Vec2 size, bool withImage = true) {
+    GameObject* Child(const std::string& name, GameObject* parent, Vec2 offset, Vec2 size,
+                      bool withImage = true) {
         GameObject* go = Element(name, parent, offset, size, withImage);
         auto* rt = go->GetComponent<RectTransform>();
         rt->anchorMin = rt->anchorMax = Vec2(0.5f);

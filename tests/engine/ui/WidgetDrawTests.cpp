@@ -57,7 +57,8 @@ TEST(UiDrawListClip, QuadsAreCutWithTheirUvsAndTrianglesAlongTheEdges) {
     list.Clear();
     list.SetClipRect({200, 200}, {300, 300});
     list.AddQuad("", {0, 0}, {100, 100}, {0, 0}, {1, 1}, Color(1.0f));
-    list.AddTriangle("", {{0, 0}, {0, 0}, Color(1.0f)}, {{100, 0}, {1, 0}, Color(1.0f)}, {{0, 100}, {0, 1}, Color(1.0f)});
+    list.AddTriangle("", {{0, 0}, {0, 0}, Color(1.0f)}, {{100, 0}, {1, 0}, Color(1.0f)},
+                     {{0, 100}, {0, 1}, Color(1.0f)});
     EXPECT_TRUE(list.Empty()) << "wholly outside: nothing";
 }
 
@@ -66,7 +67,7 @@ class WidgetDraw : public UiTest {};
 TEST_F(WidgetDraw, AMaskClipsItsChildrenBothInDrawingAndInHits) {
     GameObject* view = Element("View", nullptr, {960, 540}, {400, 200});
     view->AddComponent<RectMask>();
-    GameObject* wide = Child("Wide", view, {300, 0}, {600, 100});  // runs out to the right
+    GameObject* wide = Child("Wide", view, {300, 0}, {600, 100});   // runs out to the right
     GameObject* inner = Child("Inner", wide, {-100, 0}, {50, 50});  // across the outer mask's edge
     inner->AddComponent<RectMask>();
     GameObject* deep = Child("Deep", inner, {0, 0}, {300, 300});  // clipped by both masks

@@ -41,7 +41,8 @@ public:
 
 private:
     UiCommand& CommandFor(const std::string& texture);
-    void AddClippedTriangle(const std::string& texture, const UiVertex& a, const UiVertex& b, const UiVertex& c);
+    void AddClippedTriangle(const std::string& texture, const UiVertex& a, const UiVertex& b,
+                            const UiVertex& c);
     std::vector<UiVertex> m_Vertices;
     std::vector<UiCommand> m_Commands;
     std::vector<std::string> m_SpareKeys;

@@ -36,17 +36,17 @@ public:
         int parent = -1;                // element of the parent object; -1 for the canvas's own
         int layoutParent = -1;          // element whose rect it is laid out in; -1: the canvas
         bool carriesCanvas = false;     // has a Canvas, so its rect is the whole canvas
-        std::uint32_t firstHandler = 0, handlerEnd = 0;         // into the handler list
+        std::uint32_t firstHandler = 0, handlerEnd = 0;          // into the handler list
         std::uint32_t firstLayoutChild = 0, layoutChildEnd = 0;  // into the layout children
         const CanvasGroup* group = nullptr;                      // enabled ones only
         const RectMask* mask = nullptr;
         LayoutGroup* layout = nullptr;
         // As of the last Refresh, in reference units:
-        UiRect layoutRect;     // as laid out, before any scale: what its children lay out in
-        Vec2 offset{0.0f};     // a point p of layoutRect is drawn at offset + scale * p
+        UiRect layoutRect;  // as laid out, before any scale: what its children lay out in
+        Vec2 offset{0.0f};  // a point p of layoutRect is drawn at offset + scale * p
         Vec2 scale{1.0f};
-        UiRect area;           // where it is drawn and hit
-        UiRect clip;           // the masks' rect above it, when clipped
+        UiRect area;  // where it is drawn and hit
+        UiRect clip;  // the masks' rect above it, when clipped
         bool clipped = false;
         float alpha = 1.0f;
         bool interactable = true;

@@ -36,7 +36,8 @@ public:
 
     const std::string& ShownSprite() const { return overrideSprite.empty() ? sprite : overrideSprite; }
     ImageType EffectiveType() const {
-        return imageType == ImageType::Simple && fillMethod != FillMethod::None ? ImageType::Filled : imageType;
+        return imageType == ImageType::Simple && fillMethod != FillMethod::None ? ImageType::Filled
+                                                                                : imageType;
     }
     void Draw(UiDrawList& list, const UiRect& rect, float scale, float alpha) const override;
 

@@ -43,7 +43,9 @@ public:
     Vec2 PagePosition(int page) const;
     bool IsDragging() const { return m_Dragging; }
     // Neither dragged, held, coasting nor settling.
-    bool IsSettled() const { return !m_Dragging && !m_Owner.Held() && !m_Settling && m_Velocity == Vec2(0.0f); }
+    bool IsSettled() const {
+        return !m_Dragging && !m_Owner.Held() && !m_Settling && m_Velocity == Vec2(0.0f);
+    }
     Vec2 Velocity() const { return m_Velocity; }
     void StopMovement();
 

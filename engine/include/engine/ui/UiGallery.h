@@ -19,11 +19,11 @@ class Text;
 
 class UiGallery : public Component {
 public:
-    Ref<ScrollView> m_Levels;     // the paged strip of level buttons
+    Ref<ScrollView> m_Levels;  // the paged strip of level buttons
     Ref<Button> m_NextPage;
     Ref<Button> m_PrevPage;
     Ref<Button> m_MusicSwitch;
-    Ref<GameObject> m_MusicOff;   // the off mark over the music switch
+    Ref<GameObject> m_MusicOff;  // the off mark over the music switch
     Ref<Button> m_SoundSwitch;
     Ref<GameObject> m_SoundOff;
     Ref<EventTrigger> m_Trigger;  // logs every kind of pointer event
@@ -34,6 +34,9 @@ public:
     // Clicks of the button on the object of that name.
     int Clicks(const std::string& name) const;
     int TotalClicks() const { return m_Total; }
+    // Drag events the trigger got (they come every frame, so they are
+    // counted rather than logged).
+    int TriggerDrags() const { return m_Drags; }
     // "click Play", "page 1", "PointerDown 0" (kind and pointer), in order.
     const std::vector<std::string>& Events() const { return m_Events; }
     bool MusicOn() const { return m_MusicOn; }
@@ -44,6 +47,7 @@ private:
     std::map<std::string, int> m_Clicks;
     std::vector<std::string> m_Events;
     int m_Total = 0;
+    int m_Drags = 0;
     bool m_MusicOn = true;
     bool m_SoundOn = true;
 };
