@@ -104,7 +104,27 @@ CanvasSystem::Target CanvasSystem::TargetAt(const Hit& hit, unsigned events) {
     if (!hit) return {};
     const CanvasElements::Handler* h = hit.elements->HandlerFor(hit.element, events);
     if (!h || !hit.elements->At(h->element).interactable) return {};
-    return Target{h->component, h->handler};
+    return Target{hit.elements->At(h->element).object};
+}
+
+template <class Fn>
+void CanvasSystem::Send(const Target& target, unsigned family, Fn&& fn) {
+    GameObject* go = target.object.Get();
+    if (!go) return;
+    // By index, over the components there were: a handler may add some.
+    const std::size_t n = go->components().size();
+    for (std::size_t i = 0; i < n && i < go->components().size(); ++i) {
+        Component* c = go->components()[i].get();
+        if (c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+        if (auto* h = dynamic_cast<PointerHandler*>(c); h && (h->HandledPointerEvents() & family) != 0) fn(*h);
+    }
+}
+
+float CanvasSystem::DragThresholdOf(const Target& target) {
+    // The largest of the object's handlers, so none begins a drag too early.
+    float threshold = 0.0f;
+    Send(target, kDragEvents, [&](PointerHandler& h) { threshold = std::max(threshold, h.DragThreshold()); });
+    return threshold;
 }
 
 void CanvasSystem::BeginFrame() {
@@ -133,20 +153,20 @@ void CanvasSystem::CollectHover(const Hit& hit) {
     m_NextHover.clear();
     if (!hit) return;
     hit.elements->ForEachHandler(hit.element, kHoverEvents, [&](const CanvasElements::Handler& h) {
-        if (hit.elements->At(h.element).interactable) m_NextHover.push_back(Target{h.component, h.handler});
+        if (hit.elements->At(h.element).interactable) m_NextHover.push_back(HandlerRef{h.component, h.handler});
     });
 }
 
 void CanvasSystem::MoveHover(PointerState& s, const PointerEventData& data) {
-    auto contains = [](const std::vector<Target>& list, const Target& t) {
-        for (const Target& x : list)
+    auto contains = [](const std::vector<HandlerRef>& list, const HandlerRef& t) {
+        for (const HandlerRef& x : list)
             if (x.Is(t)) return true;
         return false;
     };
     // Everything to call is known before the first call, which may change
     // the canvas; the lists swap so their room is kept.
     std::swap(s.hovered, m_NextHover);  // s.hovered: now; m_NextHover: before
-    for (const Target& t : m_NextHover)
+    for (const HandlerRef& t : m_NextHover)
         if (!contains(s.hovered, t))
             if (PointerHandler* h = t.Live()) h->OnPointerExit(data);
     for (std::size_t i = s.hovered.size(); i-- > 0;)
@@ -166,15 +186,13 @@ void CanvasSystem::Release(PointerState& s, PointerEventData& data) {
     s.press = {};
     s.drag = {};
     s.clickable = s.dragging = false;
-    if (PointerHandler* h = press.Live()) h->OnPointerUp(data);
-    // Still alive (the up may have destroyed it) and still under the pointer.
-    if (click)
-        if (PointerHandler* h = press.Live()) h->OnPointerClick(data);
-    if (dragging)
-        if (PointerHandler* h = drag.Live()) h->OnEndDrag(data);
+    Send(press, kPressEvents, [&](PointerHandler& h) { h.OnPointerUp(data); });
+    // Still there (the up may have destroyed it) and still under the pointer.
+    if (click) Send(press, kPressEvents, [&](PointerHandler& h) { h.OnPointerClick(data); });
+    if (dragging) Send(drag, kDragEvents, [&](PointerHandler& h) { h.OnEndDrag(data); });
     // A lifted finger is over nothing.
     while (!s.hovered.empty()) {
-        Target t = s.hovered.front();
+        HandlerRef t = s.hovered.front();
         s.hovered.erase(s.hovered.begin());
         if (PointerHandler* h = t.Live()) h->OnPointerExit(data);
     }
@@ -193,16 +211,16 @@ void CanvasSystem::Dispatch(int id, PointerEvent::Type type, Vec2 topLeft) {
         s.down = true;
         s.pressPosition = s.lastPosition = data.position;
         s.press = TargetAt(hit, kPressEvents);
-        s.clickable = s.press.component.Get() != nullptr;
+        s.clickable = static_cast<bool>(s.press);
         s.drag = TargetAt(hit, kDragEvents);
-        s.dragThreshold = s.drag.Live() ? s.drag.calls->DragThreshold() : 0.0f;
+        s.dragThreshold = DragThresholdOf(s.drag);
         s.dragging = false;
         CollectHover(hit);
         Target press = s.press;
         data.pressPosition = data.position;
         data.delta = Vec2(0.0f);
         MoveHover(s, data);
-        if (PointerHandler* h = press.Live()) h->OnPointerDown(data);
+        Send(press, kPressEvents, [&](PointerHandler& h) { h.OnPointerDown(data); });
         return;
     }
     if (!s.down) return;
@@ -216,9 +234,9 @@ void CanvasSystem::Dispatch(int id, PointerEvent::Type type, Vec2 topLeft) {
     Hit hit = RaycastElement(data.ReferencePosition());
     CollectHover(hit);
     Target press = s.press, drag = s.drag;
-    bool begin = !s.dragging && drag.Live() &&
+    bool begin = !s.dragging && drag &&
                  glm::length(data.ReferencePosition() - data.ReferencePressPosition()) >= s.dragThreshold;
-    bool cancel = begin && press.component.Get() && !press.Is(drag);
+    bool cancel = begin && press && !press.Is(drag);
     if (begin) s.dragging = true;
     if (cancel) {
         s.press = {};
@@ -228,10 +246,7 @@ void CanvasSystem::Dispatch(int id, PointerEvent::Type type, Vec2 topLeft) {
     MoveHover(s, data);
     // A drag that begins elsewhere takes the pointer from the press: the
     // pressed button lets go without a click.
-    if (cancel)
-        if (PointerHandler* h = press.Live()) h->OnPointerUp(data);
-    if (begin)
-        if (PointerHandler* h = drag.Live()) h->OnBeginDrag(data);
-    if (dragging)
-        if (PointerHandler* h = drag.Live()) h->OnDrag(data);
+    if (cancel) Send(press, kPressEvents, [&](PointerHandler& h) { h.OnPointerUp(data); });
+    if (begin) Send(drag, kDragEvents, [&](PointerHandler& h) { h.OnBeginDrag(data); });
+    if (dragging) Send(drag, kDragEvents, [&](PointerHandler& h) { h.OnDrag(data); });
 }

@@ -5,6 +5,7 @@
 #include "UiTestKit.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventTrigger.h"
 
 namespace {
 class ButtonTest : public UiTest {
@@ -185,6 +186,21 @@ TEST_F(ButtonTest, AShrunkButtonIsHitWhereItIsDrawn) {
     m.go->transform.SetLocalScale(Vec3(0.0f));  // a play button shrunk to nothing
     EXPECT_TRUE(Drawn().Empty());
     Tap({960, 540});
+    EXPECT_EQ(*m.clicks, 1);
+}
+
+TEST_F(ButtonTest, AButtonAndATriggerOnOneObjectBothHearThePress) {
+    // A menu button: the button clicks, the trigger beside it shrinks it
+    // while pressed.
+    Made m = MakeButton("Play", {960, 540});
+    auto* trigger = m.go->AddComponent<EventTrigger>();
+    std::vector<std::string> log;
+    trigger->Add(EventTriggerType::PointerDown, [&](const PointerEventData&) { log.push_back("down"); });
+    trigger->Add(EventTriggerType::PointerUp, [&](const PointerEventData&) { log.push_back("up"); });
+    Down({960, 540});
+    EXPECT_TRUE(m.button->IsPressed());
+    Up({960, 540});
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up"}));
     EXPECT_EQ(*m.clicks, 1);
 }
 

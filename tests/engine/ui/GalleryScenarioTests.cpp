@@ -10,6 +10,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -56,6 +57,18 @@ protected:
     TestEngine engine;
     UiGallery* gallery = nullptr;
 };
+
+TEST_F(Gallery, EveryButtonIsBigEnoughForASmallFinger) {
+    engine.Frames(1);
+    int buttons = 0;
+    for (Button* b : FindObjectsOfType<Button>(true)) {
+        Vec2 size = b->gameObject()->GetComponent<RectTransform>()->GetRect().Size();
+        EXPECT_GE(size.y, 150.0f) << b->gameObject()->name;
+        EXPECT_GE(size.x, 150.0f) << b->gameObject()->name;
+        ++buttons;
+    }
+    EXPECT_EQ(buttons, 18) << "every button of the scene was looked at";
+}
 
 TEST_F(Gallery, TapsClickWhatTheyLandOnAndNothingElse) {
     Play("gallery-taps.txt", 80);

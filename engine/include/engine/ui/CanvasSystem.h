@@ -47,12 +47,20 @@ private:
         int element = -1;
         explicit operator bool() const { return elements != nullptr; }
     };
-    // A handler an event went to, kept by a weak reference.
-    struct Target {
+    // One handler, kept by a weak reference (hover goes handler by handler).
+    struct HandlerRef {
         Ref<Component> component;
         PointerHandler* calls = nullptr;  // the same object, as a handler
         PointerHandler* Live() const { return component.Get() ? calls : nullptr; }
-        bool Is(const Target& o) const { return component.Get() && component.Get() == o.component.Get(); }
+        bool Is(const HandlerRef& o) const { return component.Get() && component.Get() == o.component.Get(); }
+    };
+    // The object a press or a drag went to: every handler on it that takes
+    // events of that family gets them, as a button and the trigger that
+    // shrinks it both do.
+    struct Target {
+        Ref<GameObject> object;
+        bool Is(const Target& o) const { return object.Get() && object.Get() == o.object.Get(); }
+        explicit operator bool() const { return object.Get() != nullptr; }
     };
     // One pointer between its down and its up.
     struct PointerState {
@@ -64,7 +72,7 @@ private:
         Target drag;             // takes the drag once it begins
         float dragThreshold = 0.0f;
         bool dragging = false;
-        std::vector<Target> hovered;  // entered, nearest first
+        std::vector<HandlerRef> hovered;  // entered, nearest first
     };
     struct QueuedPointer {
         int id;
@@ -78,6 +86,11 @@ private:
     Hit RaycastElement(Vec2 referencePoint) const;
     // The handler of a hit for events of those kinds, if it may take them.
     static Target TargetAt(const Hit& hit, unsigned events);
+    // Calls fn(handler) for each active handler on the target's object that
+    // takes events of `family`, in component order.
+    template <class Fn>
+    static void Send(const Target& target, unsigned family, Fn&& fn);
+    static float DragThresholdOf(const Target& target);
     // Handles one event; handlers' calls to HandlePointer wait for it to end.
     void Dispatch(int id, PointerEvent::Type type, Vec2 topLeftPixels);
     void Release(PointerState& s, PointerEventData& data);
@@ -94,7 +107,7 @@ private:
     // By pointer id, from Input::kMinPointerId: states live for the run, so
     // their lists keep their room and a steady frame allocates nothing.
     std::vector<PointerState> m_Pointers;
-    std::vector<Target> m_NextHover;
+    std::vector<HandlerRef> m_NextHover;
     std::vector<QueuedPointer> m_Queued;
     bool m_Dispatching = false;
 };
