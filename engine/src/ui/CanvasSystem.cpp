@@ -103,8 +103,12 @@ GameObject* CanvasSystem::Raycast(Vec2 p) const {
 CanvasSystem::Target CanvasSystem::TargetAt(const Hit& hit, unsigned events) {
     if (!hit) return {};
     const CanvasElements::Handler* h = hit.elements->HandlerFor(hit.element, events);
-    if (!h || !hit.elements->At(h->element).interactable) return {};
-    return Target{hit.elements->At(h->element).object};
+    if (!h) return {};
+    const CanvasElements::Element& e = hit.elements->At(h->element);
+    if (!e.interactable) return {};
+    UiRect area = e.area;
+    if (e.clipped) area = UiRect{glm::max(area.min, e.clip.min), glm::min(area.max, e.clip.max)};
+    return Target{e.object, area};
 }
 
 template <class Fn>
@@ -180,7 +184,9 @@ void CanvasSystem::Release(PointerState& s, PointerEventData& data) {
     s.lastPosition = data.position;
     Target clickTarget = TargetAt(RaycastElement(data.ReferencePosition()), kPressEvents);
     Target press = s.press, drag = s.drag;
-    bool click = s.clickable && press.Is(clickTarget);
+    // Released over it, or over where it was pressed: a button that shrinks
+    // under the finger while pressed still clicks when lifted at its edge.
+    bool click = s.clickable && (press.Is(clickTarget) || press.area.Contains(data.ReferencePosition()));
     bool dragging = s.dragging;
     s.down = false;
     s.press = {};

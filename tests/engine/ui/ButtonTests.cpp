@@ -204,6 +204,25 @@ TEST_F(ButtonTest, AButtonAndATriggerOnOneObjectBothHearThePress) {
     EXPECT_EQ(*m.clicks, 1);
 }
 
+TEST_F(ButtonTest, AButtonThatShrinksUnderTheFingerStillClicksWhenLiftedAtItsEdge) {
+    // The menu's play button: 1.3 at rest, 0.85 while pressed.
+    Made m = MakeButton("Play", {960, 540}, Vec2(400, 200));
+    m.go->transform.SetLocalScale(Vec3(1.3f));
+    auto* trigger = m.go->AddComponent<EventTrigger>();
+    trigger->Add(EventTriggerType::PointerDown,
+                 [&](const PointerEventData&) { m.go->transform.SetLocalScale(Vec3(0.85f)); });
+    trigger->Add(EventTriggerType::PointerUp,
+                 [&](const PointerEventData&) { m.go->transform.SetLocalScale(Vec3(1.3f)); });
+    Down({960 + 240, 540});  // near the right edge as it rests (260 from the centre)
+    Drawn();
+    EXPECT_EQ(System().Raycast({960 + 240, 540}), nullptr) << "shrunk, it is no longer under the finger";
+    Up({960 + 240, 540});
+    EXPECT_EQ(*m.clicks, 1);
+    Down({960, 540});
+    Up({960 + 300, 540});  // past where it ever was
+    EXPECT_EQ(*m.clicks, 1);
+}
+
 TEST_F(ButtonTest, DestroyedDuringItsOwnClickIsHarmless) {
     Made m = MakeButton("Close", {960, 540});
     m.button->onClick.AddListener([&] { Destroy(m.go); });

@@ -59,6 +59,7 @@ private:
     // shrinks it both do.
     struct Target {
         Ref<GameObject> object;
+        UiRect area;  // where the object was drawn (and not masked) when it was found
         bool Is(const Target& o) const { return object.Get() && object.Get() == o.object.Get(); }
         explicit operator bool() const { return object.Get() != nullptr; }
     };
