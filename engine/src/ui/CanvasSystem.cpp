@@ -120,7 +120,8 @@ void CanvasSystem::Send(const Target& target, unsigned family, Fn&& fn) {
     for (std::size_t i = 0; i < n && i < go->components().size(); ++i) {
         Component* c = go->components()[i].get();
         if (c->IsDestroying() || !c->isActiveAndEnabled()) continue;
-        if (auto* h = dynamic_cast<PointerHandler*>(c); h && (h->HandledPointerEvents() & family) != 0) fn(*h);
+        if (auto* h = dynamic_cast<PointerHandler*>(c); h && (h->HandledPointerEvents() & family) != 0)
+            fn(*h);
     }
 }
 
@@ -157,7 +158,8 @@ void CanvasSystem::CollectHover(const Hit& hit) {
     m_NextHover.clear();
     if (!hit) return;
     hit.elements->ForEachHandler(hit.element, kHoverEvents, [&](const CanvasElements::Handler& h) {
-        if (hit.elements->At(h.element).interactable) m_NextHover.push_back(HandlerRef{h.component, h.handler});
+        if (hit.elements->At(h.element).interactable)
+            m_NextHover.push_back(HandlerRef{h.component, h.handler});
     });
 }
 

@@ -37,9 +37,9 @@ HH_COMPONENT_DERIVED(GridLayoutGroup, LayoutGroup)
     .Property(
         "constraintCount",
         [](GridLayoutGroup& g, const Json& j) {
-            if (!j.is_number_integer() || j.get<long long>() < 1 || j.get<long long>() > 100000)
-                throw LoadError("constraintCount must be a whole number from 1, not " + j.dump());
-            g.constraintCount = j.get<int>();
+            int n = reflect::As<int>(j);
+            if (n < 1) throw LoadError("constraintCount must be 1 or more, not " + DescribeJson(j));
+            g.constraintCount = n;
         },
         [](const GridLayoutGroup& g) { return Json(g.constraintCount); });
 

@@ -8,10 +8,7 @@
 namespace {
 void ReadOffset(RectOffset& o, const Json& j) {
     // [left, right, top, bottom] or {"left": .., "right": .., "top": .., "bottom": ..}
-    auto whole = [](const Json& v) {
-        if (!v.is_number_integer()) throw LoadError("padding takes whole numbers, not " + v.dump());
-        return v.get<int>();
-    };
+    auto whole = [](const Json& v) { return reflect::As<int>(v); };
     if (j.is_array() && j.size() == 4) {
         o = RectOffset{whole(j[0]), whole(j[1]), whole(j[2]), whole(j[3])};
     } else if (j.is_object()) {

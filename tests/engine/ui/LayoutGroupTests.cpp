@@ -1,5 +1,7 @@
 // Layout groups: where rows, columns and grids put their children.
 #include "UiTestKit.h"
+#include "engine/core/Json.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/LayoutGroup.h"
 
@@ -314,4 +316,43 @@ TEST_F(UiTest, LayoutsFollowChangesAndNestInsideEachOther) {
     Drawn();
     EXPECT_EQ(Rt(cells[2])->GetRect().min.x - firstPageLeft, 100.0f) << "the next one moves up into the gap";
 }
+}  // namespace
+
+namespace {
+struct BadField {
+    const char* type;
+    const char* field;
+    const char* json;
+};
+class BadWidgetField : public UiTest, public ::testing::WithParamInterface<BadField> {};
+
+// A broken value in a scene file is refused with an error, never read as
+// something else.
+TEST_P(BadWidgetField, IsRefused) {
+    const BadField& c = GetParam();
+    const TypeInfo* type = ComponentRegistry::Find(c.type);
+    ASSERT_NE(type, nullptr) << c.type;
+    const FieldInfo* field = type->FindField(c.field);
+    ASSERT_NE(field, nullptr) << c.field;
+    GameObject* go = Element("Widget", nullptr, {0, 0}, {10, 10});
+    Component* component = go->AddComponent(std::string(c.type));
+    ASSERT_NE(component, nullptr);
+    LoadContext context;
+    EXPECT_THROW(field->read(*component, Json::parse(c.json), context), LoadError)
+        << c.type << "." << c.field;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadWidgetField,
+                         ::testing::Values(BadField{"GridLayoutGroup", "constraintCount", "0"},
+                                           BadField{"GridLayoutGroup", "constraintCount", "2.5"},
+                                           BadField{"GridLayoutGroup", "constraint", "\"Sideways\""},
+                                           BadField{"GridLayoutGroup", "startCorner", "7"},
+                                           BadField{"HorizontalLayoutGroup", "padding", "[1, 2, 3]"},
+                                           BadField{"VerticalLayoutGroup", "padding", "{\"middle\": 4}"},
+                                           BadField{"VerticalLayoutGroup", "padding", "[1, 2, 3, 4.5]"},
+                                           BadField{"VerticalLayoutGroup", "childAlignment", "\"Centre\""},
+                                           BadField{"Image", "imageType", "\"Tiled\""},
+                                           BadField{"Image", "pixelsPerUnit", "0"},
+                                           BadField{"Image", "pixelsPerUnit", "-2"},
+                                           BadField{"Text", "alignment", "12"}));
 }  // namespace
