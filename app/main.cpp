@@ -108,7 +108,7 @@ void WebFrame() {
     int code = FinishRun(run);
     if (UnderNode()) {
         run.engine.reset();
-        std::exit(code);
+        emscripten_force_exit(code);  // ends node, whatever timers are left
     }
     // The page keeps the last picture and its files; it is told the run ended.
     EM_ASM({ if (Module.hatheistFinished) Module.hatheistFinished($0); }, code);

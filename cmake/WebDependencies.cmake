@@ -8,7 +8,9 @@ if(NOT HATHEIST_WEB_PREFIX OR NOT EXISTS "${HATHEIST_WEB_PREFIX}/lib/libSDL2.a")
 endif()
 set(web "${HATHEIST_WEB_PREFIX}")
 
-# Bullet through our own bullet.pc only.
+# Bullet through our own bullet.pc only. The prefix joins emscripten's
+# search roots, so that the libraries the .pc names are found in it.
+list(APPEND CMAKE_FIND_ROOT_PATH "${web}")
 set(ENV{PKG_CONFIG_LIBDIR} "${web}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 find_package(PkgConfig REQUIRED)

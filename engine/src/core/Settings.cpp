@@ -15,6 +15,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/SettingsStore.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,6 +81,11 @@ bool WriteFileAtomic(const std::string& path, const std::string& text) {
         ::fsync(dfd);
         ::close(dfd);
     }
+#ifdef __EMSCRIPTEN__
+    // In a page the data folder is kept in the browser's storage, which the
+    // page brings up to date when asked: ask now, as a disk would take the write.
+    EM_ASM({ if (Module.hatheistPersist) Module.hatheistPersist(); });
+#endif
     return true;
 }
 

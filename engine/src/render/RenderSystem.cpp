@@ -136,7 +136,9 @@ void RenderSystem::Render() {
     }
     m_Window->Swap();
 
+#ifndef __EMSCRIPTEN__
     // Our own pacing: vertical sync is not there everywhere (Xvfb, offscreen).
+    // (A page is paced by the browser, which calls each frame.)
     int fps = Screen::TargetFrameRate();
     if (fps > 0) {
         double now = SDL_GetPerformanceCounter() / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -146,6 +148,7 @@ void RenderSystem::Render() {
             m_NextFrameAt = now;
         m_NextFrameAt += 1.0 / fps;
     }
+#endif
 }
 
 bool RenderSystem::Capture(ImageData& out) {

@@ -1,5 +1,6 @@
 #include "engine/services/AnalyticsSdk.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,37 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#include <emscripten.h>
+#define HATHEIST_ONE_THREAD 1
+#endif
+
 namespace {
+#ifdef HATHEIST_ONE_THREAD
+// The web build has one thread: a check completes from the browser's event
+// loop after the same latency, between frames; Join completes what is left.
+struct PendingCheck {
+    std::function<void(DependencyStatus)> continuation;
+    DependencyStatus result;
+    bool done = false;
+};
+std::vector<std::shared_ptr<PendingCheck>>& Pending() {
+    static std::vector<std::shared_ptr<PendingCheck>> pending;
+    return pending;
+}
+void Complete(PendingCheck& check) {
+    if (check.done) return;
+    check.done = true;
+    if (check.continuation) check.continuation(check.result);
+}
+void CompleteLater(void* arg) {
+    std::unique_ptr<std::shared_ptr<PendingCheck>> check(static_cast<std::shared_ptr<PendingCheck>*>(arg));
+    Complete(**check);
+    auto& pending = Pending();
+    pending.erase(std::remove(pending.begin(), pending.end(), *check), pending.end());
+}
+#endif
+
 std::string Timestamp() {
     using namespace std::chrono;
     auto now = system_clock::now();
@@ -39,6 +70,10 @@ AnalyticsSdk::AnalyticsSdk() {
 AnalyticsSdk::~AnalyticsSdk() { Join(); }
 
 void AnalyticsSdk::Join() {
+#ifdef HATHEIST_ONE_THREAD
+    auto pending = Pending();  // a continuation may start another check
+    for (auto& check : pending) Complete(*check);
+#endif
     std::vector<std::thread> threads;
     {
         std::lock_guard lock(m_Mutex);
@@ -68,10 +103,16 @@ void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencySta
     std::lock_guard lock(m_Mutex);
     DependencyStatus result = m_Result;
     int latency = m_LatencyMs;
+#ifdef HATHEIST_ONE_THREAD
+    auto check = std::make_shared<PendingCheck>(PendingCheck{std::move(continuation), result});
+    Pending().push_back(check);
+    emscripten_async_call(CompleteLater, new std::shared_ptr<PendingCheck>(check), latency);
+#else
     m_Threads.emplace_back([continuation = std::move(continuation), result, latency] {
         std::this_thread::sleep_for(std::chrono::milliseconds(latency));
         if (continuation) continuation(result);
     });
+#endif
 }
 
 std::shared_ptr<AnalyticsApp> AnalyticsSdk::DefaultInstance() { return std::make_shared<AnalyticsApp>(); }

@@ -10,7 +10,9 @@
 class Font {
 public:
     static constexpr uint32_t kFirst = 32, kLast = 255;  // Latin-1; others show as '?'
-    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // Shipped with the content (the system folder exists neither on the web
+    // nor on every system).
+    static constexpr const char* kDefaultPath = "fonts/DejaVuSans.ttf";
 
     ~Font();
     // The font at `path` (absolute, or relative to the content folder),

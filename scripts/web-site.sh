@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Lays out the web site from a web build: the page, the game, its content
+# packed for the browser's file system, the icons, and the offline service
+# worker, whose cache is named after this exact set of files.
+#   scripts/web-site.sh <web build folder> <site folder>
+# (scripts/build-web.sh runs it; the page sources are in web/.)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-web}
+site=${2:-web}
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+for f in hatheist.js hatheist.wasm; do
+  [ -f "$build/app/$f" ] || { echo "web-site.sh: $build/app/$f is missing: build the web version first" >&2; exit 1; }
+done
+mkdir -p "$site/icons"
+if [ "$(realpath "$site")" != "$(realpath web)" ]; then
+  cp web/index.html web/page.js web/manifest.webmanifest "$site/"
+fi
+cp "$build/app/hatheist.js" "$build/app/hatheist.wasm" "$site/"
+
+# The content, preloaded into /content before the game starts. (Written to
+# temporary names first: a half-written package is never served.)
+python3 /usr/share/emscripten/tools/file_packager.py "$site/content.data.tmp" --preload content@/content \
+  --js-output="$site/content.js.tmp" >/dev/null
+sed -i 's/content\.data\.tmp/content.data/g' "$site/content.js.tmp"
+mv "$site/content.data.tmp" "$site/content.data"
+mv "$site/content.js.tmp" "$site/content.js"
+
+# Home-screen icons from the one drawing. It keeps the hat inside the middle
+# 80% circle, so launchers that cut icons round may use it too (maskable).
+for size in 180 192 512; do
+  rsvg-convert -w "$size" -h "$size" web/icon.svg -o "$site/icons/icon-$size.png"
+done
+
+# The offline list and the build's name (a hash of everything it lists).
+files=(./ index.html page.js manifest.webmanifest hatheist.js hatheist.wasm content.js content.data
+       icons/icon-180.png icons/icon-192.png icons/icon-512.png)
+build_id=$(cd "$site" && cat index.html page.js manifest.webmanifest hatheist.js hatheist.wasm content.js content.data \
+           | sha256sum | cut -c1-16)
+list=$(printf '"%s", ' "${files[@]}")
+list="[${list%, }]"
+sed -e "s|@BUILD@|$build_id|" -e "s|@FILES@|$list|" web/sw.js.in >"$site/sw.js"
+printf '{"build": "%s"}\n' "$build_id" >"$site/build.json"
+echo "web site in $site/ (build $build_id)"
