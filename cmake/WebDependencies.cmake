@@ -2,7 +2,7 @@
 # that scripts/build-web.sh fills (SDL2 and Bullet built from Debian's
 # sources, stb's implementations, the header-only libraries), never from the
 # system's folders, whose native headers and flags must not reach emcc.
-if(NOT HATHEIST_WEB_PREFIX OR NOT EXISTS "${HATHEIST_WEB_PREFIX}/lib/libSDL2.a")
+if(NOT HATHEIST_WEB_PREFIX OR NOT EXISTS "${HATHEIST_WEB_PREFIX}/lib/libglibc-float-math.a")
   message(FATAL_ERROR "The web build needs -DHATHEIST_WEB_PREFIX=<prefix with the web libraries>; "
                       "scripts/build-web.sh builds them and sets it")
 endif()
@@ -11,6 +11,14 @@ set(web "${HATHEIST_WEB_PREFIX}")
 # Bullet through our own bullet.pc only. The prefix joins emscripten's
 # search roots, so that the libraries the .pc names are found in it.
 list(APPEND CMAKE_FIND_ROOT_PATH "${web}")
+if(NOT "${web}" STREQUAL "${HATHEIST_WEB_PREFIX_FOUND}")
+  # Another prefix (new library versions): forget what was found in the old one.
+  unset(__pkg_config_checked_BULLET CACHE)
+  foreach(lib BulletDynamics BulletCollision LinearMath)
+    unset(pkgcfg_lib_BULLET_${lib} CACHE)
+  endforeach()
+  set(HATHEIST_WEB_PREFIX_FOUND "${web}" CACHE INTERNAL "")
+endif()
 set(ENV{PKG_CONFIG_LIBDIR} "${web}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 find_package(PkgConfig REQUIRED)
@@ -26,6 +34,11 @@ foreach(header_only glm::glm nlohmann_json::nlohmann_json CLI11::CLI11)
   add_library(${header_only} INTERFACE IMPORTED)
   set_target_properties(${header_only} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${web}/include")
 endforeach()
+# glibc's float functions in place of the C library's, so that the browser
+# rounds as the native game does (scripts/build-web.sh builds them; linked
+# into every program, ahead of the C library).
+link_libraries("${web}/lib/libglibc-float-math.a")
+
 # One thread: the game runs on the page's main thread (no shared memory, so
 # no cross-origin isolation is needed to serve it).
 add_library(Threads::Threads INTERFACE IMPORTED)

@@ -14,10 +14,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+# emcc runs its own JavaScript tools under node, with Debian's modules.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 jobs=${HATHEIST_WEB_JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
 log() { echo "== build-web: $*"; }
+trap 'echo "build-web: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
 seconds() { date +%s; }
 started=$(seconds)
 
@@ -29,9 +32,10 @@ version_of() { dpkg-query -W -f='${Version}' "$1"; }
 emver=$(version_of emscripten)
 sdlver=$(version_of libsdl2-dev)
 bulletver=$(version_of libbullet-dev)
+libcver=$(version_of libc6)
 # Bump when the recipe below changes what ends up in the prefix.
-recipe=1
-key="emscripten-${emver}_sdl2-${sdlver}_bullet-${bulletver}_r${recipe}"
+recipe=2
+key="emscripten-${emver}_sdl2-${sdlver}_bullet-${bulletver}_glibc-${libcver}_r${recipe}"
 cache_root=${HATHEIST_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hatheist-web}
 prefix=$cache_root/$key/prefix
 
@@ -41,12 +45,18 @@ fetch_sources() {
   local dest=$1
   local apt=$cache_root/apt
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$dest"
-  echo "deb-src http://deb.debian.org/debian bookworm main" >"$apt/sources.list"
+  cat >"$apt/sources.list" <<'EOF2'
+deb-src http://deb.debian.org/debian bookworm main
+deb-src http://deb.debian.org/debian bookworm-updates main
+deb-src http://deb.debian.org/debian-security bookworm-security main
+EOF2
   local opts=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
               -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache"
               -o APT::Sandbox::User="$(id -un)" -q)
   apt-get "${opts[@]}" update >/dev/null
   (cd "$dest" && apt-get "${opts[@]}" source "libsdl2=$sdlver" "bullet=$bulletver" >/dev/null)
+  # Of glibc only the float maths is wanted: the archive, not its extraction.
+  (cd "$dest" && apt-get "${opts[@]}" source --download-only "glibc=$libcver" >/dev/null)
 }
 
 build_sdl2() {
@@ -86,6 +96,29 @@ Cflags: -I\${prefix}/include/bullet
 EOF
 }
 
+build_float_math() {
+  # glibc's float functions, the same that the native game calls, compiled
+  # for the web in place of emscripten's: the browser then computes every
+  # pose bit for bit as the desktop does (cmake/web-libm/math_private.h).
+  local tarball=$1 build=$2
+  local dir=sysdeps/ieee754/flt-32
+  local files=(s_sinf.c s_cosf.c s_sincosf.c s_sincosf_data.c s_tanf.c k_tanf.c e_acosf.c e_asinf.c
+               e_atan2f.c s_atanf.c e_log10f.c s_cbrtf.c e_hypotf.c math_errf.c
+               math_config.h s_sincosf.h sincosf_poly.h)
+  mkdir -p "$build"
+  local top  # glibc_2.36.orig.tar.xz holds glibc-2.36/
+  top=$(basename "$tarball" .orig.tar.xz | tr _ -)
+  tar -xJf "$tarball" -C "$build" "${files[@]/#/$top/$dir/}"
+  local src=$build/$top/$dir objs=() f
+  for f in "${files[@]}"; do
+    case $f in *.c) ;; *) continue ;; esac
+    emcc -O2 -ffp-contract=off -std=gnu11 -w -I"$root/cmake/web-libm" -include math_private.h -I"$src" \
+      -c "$src/$f" -o "$build/${f%.c}.o"
+    objs+=("$build/${f%.c}.o")
+  done
+  emar rcs "$prefix/lib/libglibc-float-math.a" "${objs[@]}"
+}
+
 copy_header_libraries() {
   # Header-only libraries come from the system's packages, as the native build uses them.
   mkdir -p "$prefix/include"
@@ -119,6 +152,7 @@ if [ ! -f "$cache_root/$key/done" ]; then
   bulletsrc=$(find "$work/src" -maxdepth 1 -type d -name 'bullet-*' | head -1)
   build_sdl2 "$sdlsrc" "$work/sdl2"
   build_bullet "$bulletsrc" "$work/bullet"
+  build_float_math "$(find "$work/src" -maxdepth 1 -name 'glibc_*.orig.tar.xz' | head -1)" "$work/glibc"
   copy_header_libraries "$work/stb"
   rm -rf "$work"
   touch "$cache_root/$key/done"

@@ -22,7 +22,8 @@ cp "$build/app/hatheist.js" "$build/app/hatheist.wasm" "$site/"
 # The content, preloaded into /content before the game starts. (Written to
 # temporary names first: a half-written package is never served.)
 python3 /usr/share/emscripten/tools/file_packager.py "$site/content.data.tmp" --preload content@/content \
-  --js-output="$site/content.js.tmp" >/dev/null
+  --js-output="$site/content.js.tmp" >/dev/null 2>"$site/content.log" || { cat "$site/content.log" >&2; exit 1; }
+rm -f "$site/content.log"
 sed -i 's/content\.data\.tmp/content.data/g' "$site/content.js.tmp"
 mv "$site/content.data.tmp" "$site/content.data"
 mv "$site/content.js.tmp" "$site/content.js"
