@@ -134,12 +134,13 @@ class Browser:
             f.write(base64.b64decode(shot['data']))
 
     def requests(self):
-        urls = []
+        """(document, address) of every request since the last call."""
+        seen = []
         for entry in self.d.get_log('performance'):
             msg = json.loads(entry['message'])['message']
             if msg.get('method') == 'Network.requestWillBeSent':
-                urls.append(msg['params']['request']['url'])
-        return urls
+                seen.append((msg['params'].get('documentURL', ''), msg['params']['request']['url']))
+        return seen
 
     def quit(self):
         self.d.quit()
@@ -218,9 +219,15 @@ def main():
                 checks.check('the page neither scrolls nor lets fingers pan or zoom',
                              scroll[0] == 0 and scroll[1] == 0 and scroll[2] and scroll[3] == 'none', str(scroll))
                 shot(b, 'phone-menu.png')
-                foreign = [u for u in b.requests()
+                # What the page and its service worker asked for (the browser's own
+                # pages, such as the first empty tab, are not the game's).
+                ours = [u for doc, u in b.requests() if doc.startswith(site.origin + '/')]
+                foreign = [u for u in ours
                            if not (u.startswith(site.origin + '/') or u.startswith('data:') or u.startswith('blob:'))]
-                checks.check('no request leaves the site', not foreign, ', '.join(foreign[:5]))
+                loaded = any(u.endswith('/hatheist.wasm') for u in ours)
+                checks.check('no request leaves the site', loaded and not foreign,
+                             '%d requests, all to %s' % (len(ours), site.origin) if loaded and not foreign
+                             else 'wasm seen: %s; elsewhere: %s' % (loaded, ', '.join(foreign[:5])))
             checks.run('phone menu', menu)
 
             def saves():
