@@ -108,6 +108,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) {
         if (frame.hasShadows) m_Batcher.Collect(InstanceBatcher::kShadowPass, frame.shadowBatches);
     }
     for (const UiOverlay* overlay : m_Overlays) overlay->DrawUi(frame.ui, width, height);
+    for (const WorldOverlay* overlay : m_WorldOverlays) overlay->DrawWorld(frame, width, height);
 }
 
 void RenderSystem::DrawFrame(int width, int height) {

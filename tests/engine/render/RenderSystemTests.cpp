@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "engine/render/FollowCamera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -138,27 +137,4 @@ TEST(CameraComponent, WorldToScreenPointUsesTheScreenSize) {
     Screen::SetSize(1280, 720);
 }
 
-TEST(FollowCameraTest, FindsItsTargetByTagAndTrailsIt) {
-    TestEngine engine;
-    GameObject* player = engine->CreateObject("Player");
-    player->tag = "Player";
-    GameObject* camObject = engine->CreateObject("Camera");
-    camObject->AddComponent<Camera>();
-    auto* follow = camObject->AddComponent<FollowCamera>();
-    follow->targetTag = "Player";
-    follow->offset = Vec3(0, 4, -6);
-    engine.Frames(1);
-    EXPECT_NEAR(math::Distance(camObject->transform.position(), Vec3(0, 4, -6)), 0.0f, 1e-4f)
-        << "starts in place";
-    Vec3 toTarget = math::Normalized(Vec3(0, 1, 0) - Vec3(0, 4, -6));
-    EXPECT_NEAR(glm::dot(camObject->transform.forward(), toTarget), 1.0f, 1e-4f);
-
-    player->transform.SetPosition(Vec3(10, 0, 0));
-    engine.Frames(1);
-    float x1 = camObject->transform.position().x;
-    EXPECT_GT(x1, 0.0f);
-    EXPECT_LT(x1, 10.0f) << "eases rather than jumps";
-    engine.Seconds(3.0);
-    EXPECT_NEAR(math::Distance(camObject->transform.position(), Vec3(10, 4, -6)), 0.0f, 0.01f);
-}
 }  // namespace

@@ -31,6 +31,14 @@ public:
     virtual void DrawUi(UiDrawList& list, int width, int height) const = 0;
 };
 
+// Something drawn into the world once the scene is gathered (debug drawing):
+// it may add meshes and screen-space items to the frame.
+class WorldOverlay {
+public:
+    virtual ~WorldOverlay() = default;
+    virtual void DrawWorld(RenderFrame& frame, int width, int height) const = 0;
+};
+
 class RenderSystem : public EngineSystem {
 public:
     // window: where to draw; null draws nowhere (headless).
@@ -40,6 +48,7 @@ public:
 
     bool HasWindow() const { return m_Window != nullptr; }
     void AddOverlay(const UiOverlay* overlay) { m_Overlays.push_back(overlay); }
+    void AddWorldOverlay(const WorldOverlay* overlay) { m_WorldOverlays.push_back(overlay); }
     RenderBackend& Backend() { return *m_Backend; }
     // Counts of the last frame drawn.
     const RenderStats& Stats() const { return m_Stats; }
@@ -70,6 +79,7 @@ private:
     Window* m_Window = nullptr;
     std::unique_ptr<RenderBackend> m_Backend;
     std::vector<const UiOverlay*> m_Overlays;
+    std::vector<const WorldOverlay*> m_WorldOverlays;
     RenderFrame m_Frame;
     RenderStats m_Stats;
     InstanceBatcher m_Batcher;
