@@ -23,8 +23,9 @@ void CheckPages(const std::string& name, const std::vector<std::uint8_t>& bytes)
     while (pos < size) {
         const std::size_t left = size - pos;
         if (left >= 4 && std::memcmp(b + pos, "OggS", 4) != 0)
-            throw AudioError(pos == 0 ? name + ": not an Ogg file (no OggS page)"
-                                      : name + ": damaged Ogg file (no page at byte " + std::to_string(pos) + ")");
+            throw AudioError(pos == 0
+                                 ? name + ": not an Ogg file (no OggS page)"
+                                 : name + ": damaged Ogg file (no page at byte " + std::to_string(pos) + ")");
         if (left < kHeader || left < kHeader + b[pos + 26])
             throw AudioError(name + ": torn Ogg file (page at byte " + std::to_string(pos) + " cut short)");
         const std::size_t segments = b[pos + 26];
@@ -41,21 +42,36 @@ void CheckPages(const std::string& name, const std::vector<std::uint8_t>& bytes)
 
 const char* VorbisError(int code) {
     switch (code) {
-        case VORBIS_outofmem: return "out of memory";
-        case VORBIS_feature_not_supported: return "uses a feature stb_vorbis does not decode";
-        case VORBIS_too_many_channels: return "too many channels";
-        case VORBIS_unexpected_eof: return "unexpected end of file";
-        case VORBIS_invalid_setup: return "invalid Vorbis setup header";
-        case VORBIS_invalid_stream: return "invalid Vorbis stream";
-        case VORBIS_missing_capture_pattern: return "missing Ogg page";
-        case VORBIS_invalid_stream_structure_version: return "unknown Ogg version";
-        case VORBIS_continued_packet_flag_invalid: return "bad continued-packet flag";
-        case VORBIS_incorrect_stream_serial_number: return "mixed Ogg streams";
-        case VORBIS_invalid_first_page: return "first page is not a Vorbis header (not Vorbis?)";
-        case VORBIS_bad_packet_type: return "bad packet type";
-        case VORBIS_cant_find_last_page: return "no last page";
-        case VORBIS_ogg_skeleton_not_supported: return "Ogg skeleton streams are not played";
-        default: return "decoding error";
+        case VORBIS_outofmem:
+            return "out of memory";
+        case VORBIS_feature_not_supported:
+            return "uses a feature stb_vorbis does not decode";
+        case VORBIS_too_many_channels:
+            return "too many channels";
+        case VORBIS_unexpected_eof:
+            return "unexpected end of file";
+        case VORBIS_invalid_setup:
+            return "invalid Vorbis setup header";
+        case VORBIS_invalid_stream:
+            return "invalid Vorbis stream";
+        case VORBIS_missing_capture_pattern:
+            return "missing Ogg page";
+        case VORBIS_invalid_stream_structure_version:
+            return "unknown Ogg version";
+        case VORBIS_continued_packet_flag_invalid:
+            return "bad continued-packet flag";
+        case VORBIS_incorrect_stream_serial_number:
+            return "mixed Ogg streams";
+        case VORBIS_invalid_first_page:
+            return "first page is not a Vorbis header (not Vorbis?)";
+        case VORBIS_bad_packet_type:
+            return "bad packet type";
+        case VORBIS_cant_find_last_page:
+            return "no last page";
+        case VORBIS_ogg_skeleton_not_supported:
+            return "Ogg skeleton streams are not played";
+        default:
+            return "decoding error";
     }
 }
 
@@ -105,9 +121,9 @@ std::shared_ptr<AudioClip> AudioClip::FromOggBytes(const std::string& name,
         samples.insert(samples.end(), block.begin(), block.begin() + n * channels);
     }
     if (frames < declared)
-        throw AudioError(name + ": damaged Ogg Vorbis file (decoding stopped after " + std::to_string(frames) +
-                         " of " + std::to_string(declared) + " frames: " +
-                         VorbisError(stb_vorbis_get_error(vorbis.get())) + ")");
+        throw AudioError(name + ": damaged Ogg Vorbis file (decoding stopped after " +
+                         std::to_string(frames) + " of " + std::to_string(declared) +
+                         " frames: " + VorbisError(stb_vorbis_get_error(vorbis.get())) + ")");
     return ConvertForMixer(name, "Ogg", AUDIO_F32SYS, channels, rate, samples.data(),
                            samples.size() * sizeof(float));
 }

@@ -36,8 +36,8 @@ void CheckLayout(const std::string& name, const std::vector<std::uint8_t>& bytes
                 throw AudioError(name + ": torn WAV file (format chunk cut short)");
             if (ReadU16(b + body) == kFormatExtensible && (chunkSize < 40 || available < 40))
                 throw AudioError(name + ": torn WAV file (format chunk cut short)");
-            CheckSoundFormat(name, "WAV", ReadU16(b + body + 2), static_cast<int>(std::min<std::uint32_t>(
-                                                                       ReadU32(b + body + 4), INT32_MAX)));
+            CheckSoundFormat(name, "WAV", ReadU16(b + body + 2),
+                             static_cast<int>(std::min<std::uint32_t>(ReadU32(b + body + 4), INT32_MAX)));
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) throw AudioError(name + ": WAV data chunk comes before its format chunk");

@@ -61,7 +61,8 @@ std::shared_ptr<AudioClip> ConvertForMixer(const std::string& name, const char* 
         std::unique_ptr<SDL_AudioStream, StreamCloser> stream(
             SDL_NewAudioStream(static_cast<SDL_AudioFormat>(format), static_cast<Uint8>(channels), rate,
                                AUDIO_F32SYS, static_cast<Uint8>(outChannels), AudioClip::kMixRate));
-        if (!stream) throw AudioError(name + ": cannot convert " + kind + " samples (" + SDL_GetError() + ")");
+        if (!stream)
+            throw AudioError(name + ": cannot convert " + kind + " samples (" + SDL_GetError() + ")");
         out.reserve((target + 64) * static_cast<std::size_t>(outChannels));
         // In pieces, so no single call is asked for more than an int of bytes.
         constexpr std::size_t kPiece = std::size_t{1} << 20;

@@ -41,7 +41,8 @@ TEST(AudioClip, KeepsSamplesExactlyAtTheMixRate) {
     EXPECT_FLOAT_EQ(mono->Sample(1, 0), 0.5f);
     EXPECT_FLOAT_EQ(mono->Sample(2, 0), -1.0f);
 
-    auto stereo = AudioClip::FromWavBytes("stereo", Wav(AudioClip::kMixRate, 2, {100, -100, 8192, -8192, 0, 0}));
+    auto stereo =
+        AudioClip::FromWavBytes("stereo", Wav(AudioClip::kMixRate, 2, {100, -100, 8192, -8192, 0, 0}));
     EXPECT_EQ(stereo->Channels(), 2);
     ASSERT_EQ(stereo->Frames(), 3);
     EXPECT_FLOAT_EQ(stereo->Sample(1, 0), 0.25f);

@@ -114,8 +114,8 @@ struct Played {
     const char* format;  // sox output options
     const char* synth;
     double seconds;
-    int channels;                // of the clip: 1, or 2 for stereo and mixed-down files
-    std::vector<float> hz;       // tone per clip channel
+    int channels;           // of the clip: 1, or 2 for stereo and mixed-down files
+    std::vector<float> hz;  // tone per clip channel
 };
 
 }  // namespace
@@ -181,13 +181,15 @@ TEST_F(SoundFiles, WhatWeDoNotPlayIsRefusedWithAClearLine) {
         const char* format;
         const char* message;
     } cases[] = {
-        {"f64.wav", "-r 22050 -c 1 -b 64 -e floating-point", "64-bit IEEE floating-point format not supported"},
+        {"f64.wav", "-r 22050 -c 1 -b 64 -e floating-point",
+         "64-bit IEEE floating-point format not supported"},
         {"gsm.wav", "-r 8000 -c 1 -e gsm-full-rate", "Unknown WAVE format tag: 0x0031"},
         {"ten.wav", "-r 22050 -c 10 -b 16", "unsupported WAV channel count 10 (1 to 8"},
         {"slow.wav", "-r 4000 -c 1 -b 16", "unsupported WAV sample rate 4000 Hz"},
         {"fast.wav", "-r 384000 -c 1 -b 16", "unsupported WAV sample rate 384000 Hz"},
         {"ten.ogg", "-r 22050 -c 10", "unsupported Ogg channel count 10"},
-        {"5.1.ogg", "-r 48000 -c 6", "unsupported Ogg channel count 6 (Ogg Vorbis files are played in mono or stereo"},
+        {"5.1.ogg", "-r 48000 -c 6",
+         "unsupported Ogg channel count 6 (Ogg Vorbis files are played in mono or stereo"},
         {"slow.ogg", "-r 4000 -c 1", "unsupported Ogg sample rate 4000 Hz"},
     };
     for (const Refused& c : cases) {
@@ -221,7 +223,8 @@ TEST_F(SoundFiles, AnOggClipHasItsExactLengthAndTheSamplesOfAnotherDecoder) {
     float worst = 0.0f;
     for (std::int64_t f = 0; f < 512; ++f)
         for (int c = 0; c < 2; ++c)
-            worst = std::max(worst, std::fabs(clip->Sample(f, c) - reference[static_cast<std::size_t>(f * 2 + c)]));
+            worst = std::max(worst,
+                             std::fabs(clip->Sample(f, c) - reference[static_cast<std::size_t>(f * 2 + c)]));
     EXPECT_LT(worst, 1e-3f);
     EXPECT_GT(std::fabs(clip->Sample(20, 1)), 0.1f);  // not silence either
 }
@@ -244,9 +247,11 @@ TEST_F(SoundFiles, TornAndForeignOggFilesAreRefused) {
     std::vector<Case> cases;
     cases.push_back({"empty", {}, "not an Ogg file"});
     cases.push_back({"a WAV file", EncodeWav16(22050, 1, {1, 2, 3}), "not an Ogg file (no OggS page)"});
-    cases.push_back({"cut mid-page", {whole.begin(), whole.begin() + static_cast<long>(whole.size() - 7)},
+    cases.push_back({"cut mid-page",
+                     {whole.begin(), whole.begin() + static_cast<long>(whole.size() - 7)},
                      "torn Ogg file (page at byte"});
-    cases.push_back({"cut between pages", {whole.begin(), whole.begin() + static_cast<long>(lastPage)},
+    cases.push_back({"cut between pages",
+                     {whole.begin(), whole.begin() + static_cast<long>(lastPage)},
                      "torn Ogg file (no end-of-stream page)"});
     auto garbage = whole;
     garbage.insert(garbage.end(), {'j', 'u', 'n', 'k', 0, 0, 0, 0});
@@ -309,7 +314,8 @@ TEST_F(SoundFiles, TheLibraryFindsAClipAsWavOrOgg) {
         AudioClipLibrary::LoadOrThrow("Missing");
         ADD_FAILURE() << "a missing clip loaded";
     } catch (const AudioError& e) {
-        EXPECT_EQ(std::string(e.what()), m_Dir + "/audio/Missing: no sound file (Missing.wav or Missing.ogg)");
+        EXPECT_EQ(std::string(e.what()),
+                  m_Dir + "/audio/Missing: no sound file (Missing.wav or Missing.ogg)");
     }
 
     AudioClipLibrary::Clear();
@@ -320,7 +326,8 @@ TEST(GameSounds, EveryFileOfTheContentLoads) {
     // The committed sounds: long ones are Ogg Vorbis, the rest WAV, and
     // every one decodes.
     int oggs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(HATHEIST_CONTENT_DIR) + "/audio")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(HATHEIST_CONTENT_DIR) + "/audio")) {
         const std::string path = entry.path().string();
         SCOPED_TRACE(path);
         const std::string ending = entry.path().extension().string();
