@@ -16,7 +16,7 @@ mkdir -p "$scratch/data"
 # A clean environment: nothing of ours (HATHEIST_*, XDG_*) may point anywhere.
 run=(env -i "HOME=$scratch" "PATH=/usr/bin:/bin" "$game" --headless --frames 240
      --data-dir "$scratch/data" --summary "$scratch/summary.json")
-if unshare --user --map-root-user --mount true 2>/dev/null; then
+if unshare --user --map-root-user --mount sh -c "mount -t tmpfs probe '$scratch/data'" 2>/dev/null; then
     # The build folder first: it may sit inside the sources.
     HH_HIDE="$build:$src" HH_SRC="$src" unshare --user --map-root-user --mount bash -c '
         set -e

@@ -56,6 +56,13 @@ void CheckLayout(const std::string& name, const std::vector<std::uint8_t>& bytes
     throw AudioError(name + ": WAV file has no data chunk (torn file?)");
 }
 
+// Sets an SDL hint only when it differs (SDL_Quit clears them), so a load
+// rarely touches SDL's hint list while its audio thread runs.
+void Hint(const char* name, const char* value) {
+    const char* now = SDL_GetHint(name);
+    if (!now || std::strcmp(now, value) != 0) SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE);
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name,
@@ -65,9 +72,9 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name,
     // Ours, whatever the environment says: a short data chunk is an error,
     // the RIFF size (often wrong in real files) is not, and a compressed
     // file's sample count is the one its fact chunk gives.
-    SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "strict", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "ignore", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_WAVE_FACT_CHUNK, "truncate", SDL_HINT_OVERRIDE);
+    Hint(SDL_HINT_WAVE_TRUNCATION, "strict");
+    Hint(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "ignore");
+    Hint(SDL_HINT_WAVE_FACT_CHUNK, "truncate");
 
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!in) throw AudioError(name + ": cannot read WAV file (" + SDL_GetError() + ")");

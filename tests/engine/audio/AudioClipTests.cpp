@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,11 +101,16 @@ TEST(AudioClip, SkipsUnknownChunksAndAcceptsExtensiblePcm) {
 }
 
 TEST(AudioClip, AWrongRiffSizeIsForgiven) {
-    // Writers that stream often leave the RIFF size at 0 or at its maximum.
-    for (std::uint32_t riff : {0u, 4u, 0xFFFFFFFFu}) {
-        auto b = Wav(48000, 1, {1000, 2000, 3000});
-        PutU32(b, 4, riff);
-        EXPECT_EQ(AudioClip::FromWavBytes("riff", b)->Frames(), 3) << riff;
+    // Writers that stream often leave the RIFF size at 0 or at its maximum;
+    // and SDL_Quit (which clears SDL's settings) changes nothing.
+    for (bool cleared : {false, true}) {
+        if (cleared) SDL_ClearHints();
+        for (std::uint32_t riff : {0u, 4u, 0xFFFFFFFFu}) {
+            auto b = Wav(48000, 1, {1000, 2000, 3000});
+            PutU32(b, 4, riff);
+            EXPECT_EQ(AudioClip::FromWavBytes("riff", b)->Frames(), 3)
+                << riff << (cleared ? " after clearing" : "");
+        }
     }
 }
 
@@ -178,7 +184,7 @@ std::vector<BadWav> BadFiles() {
     halfFrame.push_back(1);
     halfFrame.push_back(0);
     PutU32(halfFrame, 40, 2);
-    cases.push_back({"half a frame", halfFrame, "sounds/x.wav"});
+    cases.push_back({"half a frame", halfFrame, "Truncated data chunk"});
     return cases;
 }
 
