@@ -9,6 +9,7 @@ pkgs=(build-essential cmake pkg-config git
       libbullet-dev libsdl2-dev libglm-dev nlohmann-json3-dev libstb-dev
       fonts-dejavu-core libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth libgl1-mesa-dri libegl1 libgl1
+      clang libclang-rt-14-dev
       libvorbis-dev sox libsox-fmt-base espeak-ng
       desktop-file-utils appstream-util file dpkg-dev)
 missing=()
