@@ -3,6 +3,7 @@
 // page) from one that is not Ogg at all.
 #include <SDL.h>
 
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -14,6 +15,28 @@
 
 namespace {
 
+// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, MSB first, over
+// the page with its checksum field read as zero.
+std::uint32_t PageCrc(const std::uint8_t* page, std::size_t size) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
+        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+    }
+    return crc;
+}
+
+// stb_vorbis trusts what it reads (a damaged file can crash it), and it
+// does not check page checksums: every page is checked here first.
 void CheckPages(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     constexpr std::size_t kHeader = 27;
     const std::size_t size = bytes.size();
@@ -33,8 +56,14 @@ void CheckPages(const std::string& name, const std::vector<std::uint8_t>& bytes)
         for (std::size_t i = 0; i < segments; ++i) body += b[pos + kHeader + i];
         if (left < kHeader + segments + body)
             throw AudioError(name + ": torn Ogg file (page at byte " + std::to_string(pos) + " cut short)");
+        const std::size_t length = kHeader + segments + body;
+        const std::uint32_t stored = static_cast<std::uint32_t>(b[pos + 22]) | (b[pos + 23] << 8) |
+                                     (b[pos + 24] << 16) | (static_cast<std::uint32_t>(b[pos + 25]) << 24);
+        if (PageCrc(b + pos, length) != stored)
+            throw AudioError(name + ": damaged Ogg file (page at byte " + std::to_string(pos) +
+                             " fails its checksum)");
         ended = (b[pos + 5] & 0x04) != 0;
-        pos += kHeader + segments + body;
+        pos += length;
     }
     if (size == 0) throw AudioError(name + ": not an Ogg file (empty)");
     if (!ended) throw AudioError(name + ": torn Ogg file (no end-of-stream page)");
@@ -107,7 +136,10 @@ std::shared_ptr<AudioClip> AudioClip::FromOggBytes(const std::string& name,
                          std::to_string(static_cast<int>(AudioClip::kMaxSeconds)) + " s");
 
     std::vector<float> samples;
-    samples.reserve(declared * static_cast<std::size_t>(channels));
+    // The declared length is only what the last page says: room for a
+    // minute at most is taken on its word.
+    samples.reserve(std::min<std::size_t>(declared, 60 * static_cast<std::size_t>(rate)) *
+                    static_cast<std::size_t>(channels));
     std::vector<float> block(4096 * static_cast<std::size_t>(channels));
     std::size_t frames = 0;
     for (;;) {

@@ -222,3 +222,18 @@ TEST(AudioClip, LoadsFromDiskAndNamesMissingFiles) {
         EXPECT_EQ(std::string(e.what()), path + ": cannot open sound file");
     }
 }
+
+TEST(AudioClip, SoundsLongerThanTheLimitAreRefused) {
+    // Five minutes and a second, at the slowest rate we play: refused
+    // before any conversion; five minutes exactly still plays.
+    const int rate = AudioClip::kMinFileRate;
+    std::vector<std::int16_t> samples(static_cast<std::size_t>((AudioClip::kMaxSeconds + 1.0) * rate), 100);
+    try {
+        AudioClip::FromWavBytes("long.wav", EncodeWav16(rate, 1, samples));
+        FAIL() << "accepted";
+    } catch (const AudioError& e) {
+        EXPECT_EQ(std::string(e.what()), "long.wav: WAV file is longer than 300 s");
+    }
+    samples.resize(static_cast<std::size_t>(AudioClip::kMaxSeconds * rate));
+    EXPECT_NEAR(AudioClip::FromWavBytes("long.wav", EncodeWav16(rate, 1, samples))->Length(), 300.0f, 1e-3f);
+}

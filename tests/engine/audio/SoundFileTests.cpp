@@ -91,6 +91,21 @@ std::vector<float> PlayThrough(const AudioClip& clip, int& framesPlayed) {
     return out;
 }
 
+// Writes the checksum of the first Ogg page (CRC-32, polynomial 0x04C11DB7,
+// MSB first, over the page with the checksum field zero), so a page changed
+// on purpose is still well-formed.
+void SealFirstPage(std::vector<std::uint8_t>& b) {
+    std::size_t length = 27 + b[26];
+    for (std::size_t i = 0; i < b[26]; ++i) length += b[27 + i];
+    std::fill(b.begin() + 22, b.begin() + 26, 0);
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        crc ^= static_cast<std::uint32_t>(b[i]) << 24;
+        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int k = 0; k < 4; ++k) b[22 + k] = static_cast<std::uint8_t>(crc >> (8 * k));
+}
+
 class SoundFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -256,8 +271,12 @@ TEST_F(SoundFiles, TornAndForeignOggFilesAreRefused) {
     auto garbage = whole;
     garbage.insert(garbage.end(), {'j', 'u', 'n', 'k', 0, 0, 0, 0});
     cases.push_back({"trailing junk", garbage, "damaged Ogg file (no page at byte"});
+    auto flipped = whole;
+    flipped[lastPage - 40] ^= 0x10;  // a bit of audio in the page before the last
+    cases.push_back({"a flipped bit", flipped, "fails its checksum"});
     auto notVorbis = whole;
     std::memcpy(notVorbis.data() + 29, "xxxxxx", 6);  // the "vorbis" of the first header packet
+    SealFirstPage(notVorbis);                         // a well-formed page of something else
     cases.push_back({"not Vorbis", notVorbis, "unsupported or damaged Ogg Vorbis file"});
     for (const Case& c : cases) {
         try {

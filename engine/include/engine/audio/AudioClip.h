@@ -29,8 +29,9 @@ public:
     static constexpr int kMinFileRate = 8000;
     static constexpr int kMaxFileRate = 192000;
     static constexpr int kMaxFileChannels = 8;
-    // Clips are decoded whole at load; longer files are refused.
-    static constexpr double kMaxSeconds = 600.0;
+    // Clips are decoded whole at load (a minute of stereo is 23 MB), so
+    // longer files are refused rather than filling the memory.
+    static constexpr double kMaxSeconds = 300.0;
 
     // A clip of samples already in memory (tools, tests, generated sounds),
     // kept at the rate given.
