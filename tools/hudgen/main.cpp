@@ -43,7 +43,7 @@ float PolygonDistance(const Points& v, float px, float py) {
         float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
         float bx = wx - ex * t, by = wy - ey * t;
         d = std::min(d, bx * bx + by * by);
-        bool c1 = py >= v[i].second, c2 = py < v[j].second, c3 = ex * wy > ey * wx;
+        bool c1 = py >= v[i].second, c2 = py<v[j].second, c3 = ex * wy> ey * wx;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -111,7 +111,8 @@ public:
             Rgba c = p.a > 1e-4f ? Rgba{p.r / p.a, p.g / p.a, p.b / p.a, p.a} : WithAlpha(kInk, 0.0f);
             const float ch[4] = {c.r, c.g, c.b, c.a};
             for (int k = 0; k < 4; ++k)
-                out[i * 4 + k] = static_cast<unsigned char>(std::lround(std::clamp(ch[k], 0.0f, 1.0f) * 255.0f));
+                out[i * 4 + k] =
+                    static_cast<unsigned char>(std::lround(std::clamp(ch[k], 0.0f, 1.0f) * 255.0f));
         }
         return stbi_write_png(path.c_str(), m_W, m_H, 4, out.data(), m_W * 4) != 0;
     }
@@ -141,20 +142,47 @@ Picture CoinIcon(int size) {
         return 1.0f - Smooth(-0.05f, 0.05f, DiscDistance(x, y, 0.0f, -0.06f, 0.9f));
     });
     p.Paint(kInk, [&](float x, float y) { return p.Inside(DiscDistance(x, y, 0, 0, 0.9f)); });
-    p.Paint({0.93f, 0.58f, 0.05f, 1}, [&](float x, float y) { return p.Inside(DiscDistance(x, y, 0, 0, 0.77f)); });
-    p.Paint({1.0f, 0.78f, 0.16f, 1}, [&](float x, float y) { return p.Inside(DiscDistance(x, y, 0, 0.02f, 0.7f)); });
+    p.Paint({0.93f, 0.58f, 0.05f, 1},
+            [&](float x, float y) { return p.Inside(DiscDistance(x, y, 0, 0, 0.77f)); });
+    p.Paint({1.0f, 0.78f, 0.16f, 1},
+            [&](float x, float y) { return p.Inside(DiscDistance(x, y, 0, 0.02f, 0.7f)); });
     p.Paint({0.96f, 0.65f, 0.08f, 1}, [&](float x, float y) {
         float ring = std::fabs(DiscDistance(x, y, 0, 0.02f, 0.56f)) - 0.025f;
         return p.Inside(ring);
     });
     const Points star = Star(0.0f, -0.01f, 0.4f);
-    p.Paint({0.93f, 0.55f, 0.04f, 1}, [&](float x, float y) { return p.Inside(PolygonDistance(star, x, y + 0.03f)); });
-    p.Paint({1.0f, 0.9f, 0.45f, 1}, [&](float x, float y) { return p.Inside(PolygonDistance(star, x, y) - 0.01f); });
+    p.Paint({0.93f, 0.55f, 0.04f, 1},
+            [&](float x, float y) { return p.Inside(PolygonDistance(star, x, y + 0.03f)); });
+    p.Paint({1.0f, 0.9f, 0.45f, 1},
+            [&](float x, float y) { return p.Inside(PolygonDistance(star, x, y) - 0.01f); });
     // A glint at the upper left of the face.
     p.Paint(WithAlpha(kWhite, 0.9f), [&](float x, float y) {
         float u = (x + 0.38f) * std::cos(0.7f) + (y - 0.38f) * std::sin(0.7f);
         float v = -(x + 0.38f) * std::sin(0.7f) + (y - 0.38f) * std::cos(0.7f);
         return p.Inside(std::hypot(u / 0.16f, v / 0.07f) - 1.0f);
+    });
+    return p;
+}
+
+// The face of the coin in the world (a texture on its raised centre): the
+// same star and ring as the icon, filling the picture edge to edge. Drawn
+// upside down: the coin's disc maps the picture's rows from the bottom.
+Picture CoinFace(int size) {
+    Picture p(size, size);
+    p.Paint({1.0f, 0.8f, 0.2f, 1}, [&](float, float) { return 1.0f; });
+    p.Paint({0.93f, 0.6f, 0.06f, 1},
+            [&](float x, float y) { return p.Inside(std::fabs(DiscDistance(x, y, 0, 0, 0.84f)) - 0.05f); });
+    const Points star = Star(0.0f, -0.02f, 0.58f);
+    p.Paint({0.9f, 0.55f, 0.04f, 1},
+            [&](float x, float y) { return p.Inside(PolygonDistance(star, x, -y + 0.04f)); });
+    p.Paint({1.0f, 0.92f, 0.5f, 1},
+            [&](float x, float y) { return p.Inside(PolygonDistance(star, x, -y) - 0.01f); });
+    // The glint, painted in so a coin costs two drawn parts, not four.
+    p.Paint(WithAlpha(kWhite, 0.95f), [&](float x, float y) {
+        y = -y;
+        float u = (x + 0.5f) * std::cos(0.7f) + (y - 0.5f) * std::sin(0.7f);
+        float v = -(x + 0.5f) * std::sin(0.7f) + (y - 0.5f) * std::cos(0.7f);
+        return p.Inside(std::hypot(u / 0.2f, v / 0.085f) - 1.0f);
     });
     return p;
 }
@@ -178,7 +206,8 @@ Picture HeartIcon(int size) {
         return 1.0f - Smooth(-0.05f, 0.05f, PolygonDistance(heart, x, y + 0.06f) - 0.11f);
     });
     p.Paint(kInk, [&](float x, float y) { return p.Inside(PolygonDistance(heart, x, y) - 0.11f); });
-    p.Paint({0.95f, 0.22f, 0.3f, 1}, [&](float x, float y) { return p.Inside(PolygonDistance(heart, x, y)); });
+    p.Paint({0.95f, 0.22f, 0.3f, 1},
+            [&](float x, float y) { return p.Inside(PolygonDistance(heart, x, y)); });
     p.Paint({0.78f, 0.12f, 0.22f, 1}, [&](float x, float y) {
         return p.Inside(PolygonDistance(heart, x, y)) * Smooth(0.0f, -0.7f, y) * 0.8f;
     });
@@ -198,7 +227,8 @@ Picture CheckIcon(int size) {
         return 1.0f - Smooth(-0.05f, 0.05f, DiscDistance(x, y, 0.0f, -0.06f, 0.9f));
     });
     p.Paint(kInk, [&](float x, float y) { return p.Inside(DiscDistance(x, y, 0, 0, 0.9f)); });
-    p.Paint({0.3f, 0.8f, 0.3f, 1}, [&](float x, float y) { return p.Inside(DiscDistance(x, y, 0, 0, 0.77f)); });
+    p.Paint({0.3f, 0.8f, 0.3f, 1},
+            [&](float x, float y) { return p.Inside(DiscDistance(x, y, 0, 0, 0.77f)); });
     p.Paint({0.2f, 0.64f, 0.24f, 1}, [&](float x, float y) {
         return p.Inside(DiscDistance(x, y, 0, 0, 0.77f)) * Smooth(0.1f, -0.8f, y) * 0.8f;
     });
@@ -219,7 +249,8 @@ Picture BarTrack(int width, int height) {
         return 1.0f - Smooth(-0.06f, 0.06f, PillDistance(x, y + 0.08f, hx, kBarRadius + 0.02f));
     });
     p.Paint(kInk, [&](float x, float y) { return p.Inside(PillDistance(x, y, hx, kBarRadius)); });
-    p.Paint({0.2f, 0.24f, 0.45f, 1.0f}, [&](float x, float y) { return p.Inside(PillDistance(x, y, hx, kBarInner)); });
+    p.Paint({0.2f, 0.24f, 0.45f, 1.0f},
+            [&](float x, float y) { return p.Inside(PillDistance(x, y, hx, kBarInner)); });
     return p;
 }
 
@@ -232,9 +263,8 @@ Picture BarFill(int width, int height) {
     p.Paint({0.72f, 0.72f, 0.72f, 1}, [&](float x, float y) {
         return p.Inside(PillDistance(x, y, hx, kBarInner)) * Smooth(0.0f, -0.6f, y) * 0.9f;
     });
-    p.Paint(WithAlpha(kWhite, 0.85f), [&](float x, float y) {
-        return p.Inside(PillDistance(x, y - 0.3f, hx - 0.1f, 0.12f));
-    });
+    p.Paint(WithAlpha(kWhite, 0.85f),
+            [&](float x, float y) { return p.Inside(PillDistance(x, y - 0.3f, hx - 0.1f, 0.12f)); });
     return p;
 }
 
@@ -253,6 +283,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     const Recipe recipes[] = {
         {"coin.png", [] { return CoinIcon(256); }},
+        {"coin_face.png", [] { return CoinFace(256); }},
         {"heart.png", [] { return HeartIcon(256); }},
         {"check.png", [] { return CheckIcon(256); }},
         {"bar_track.png", [] { return BarTrack(512, 96); }},
