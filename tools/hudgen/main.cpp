@@ -1,8 +1,9 @@
-// hudgen: draws the pictures of the in-level HUD (the coin, the heart, the
-// check mark and the two layers of a bar) from a few shapes each, so they
-// stay ours and sharp at any size. Like the controls, every picture has the
-// game's dark navy outline round a bright face, so it reads over sky, grass
-// and caves alike.
+// hudgen: draws the pictures the in-level HUD and the coins need beyond the
+// UI kit (tools/uigen): the coin bar's check mark, and the face of the coin
+// in the world (its star and glint, a texture on the coin's raised centre).
+// Made from a few shapes each, so they stay ours and sharp at any size; the
+// check mark has the kit's dark navy outline round a bright face, so it reads
+// over sky, grass and caves alike.
 //   hudgen <output folder>
 #include <stb/stb_image_write.h>
 
@@ -59,12 +60,6 @@ float PolylineDistance(const Points& v, float px, float py) {
         d = std::min(d, std::hypot(wx - ex * t, wy - ey * t));
     }
     return d;
-}
-
-// Distance to a horizontal capsule (a pill) of half length hx and radius r.
-float PillDistance(float x, float y, float hx, float r) {
-    float dx = std::max(std::fabs(x) - hx, 0.0f);
-    return std::hypot(dx, y) - r;
 }
 
 // A picture painted back to front. y runs from -1 (bottom) to 1 (top); x
@@ -135,35 +130,6 @@ Points Star(float cx, float cy, float r) {
     return p;
 }
 
-// The coin: a thick gold disc with a rim, a raised star and a glint.
-Picture CoinIcon(int size) {
-    Picture p(size, size);
-    p.Paint(WithAlpha(kInk, 0.4f), [&](float x, float y) {
-        return 1.0f - Smooth(-0.05f, 0.05f, DiscDistance(x, y, 0.0f, -0.06f, 0.9f));
-    });
-    p.Paint(kInk, [&](float x, float y) { return p.Inside(DiscDistance(x, y, 0, 0, 0.9f)); });
-    p.Paint({0.93f, 0.58f, 0.05f, 1},
-            [&](float x, float y) { return p.Inside(DiscDistance(x, y, 0, 0, 0.77f)); });
-    p.Paint({1.0f, 0.78f, 0.16f, 1},
-            [&](float x, float y) { return p.Inside(DiscDistance(x, y, 0, 0.02f, 0.7f)); });
-    p.Paint({0.96f, 0.65f, 0.08f, 1}, [&](float x, float y) {
-        float ring = std::fabs(DiscDistance(x, y, 0, 0.02f, 0.56f)) - 0.025f;
-        return p.Inside(ring);
-    });
-    const Points star = Star(0.0f, -0.01f, 0.4f);
-    p.Paint({0.93f, 0.55f, 0.04f, 1},
-            [&](float x, float y) { return p.Inside(PolygonDistance(star, x, y + 0.03f)); });
-    p.Paint({1.0f, 0.9f, 0.45f, 1},
-            [&](float x, float y) { return p.Inside(PolygonDistance(star, x, y) - 0.01f); });
-    // A glint at the upper left of the face.
-    p.Paint(WithAlpha(kWhite, 0.9f), [&](float x, float y) {
-        float u = (x + 0.38f) * std::cos(0.7f) + (y - 0.38f) * std::sin(0.7f);
-        float v = -(x + 0.38f) * std::sin(0.7f) + (y - 0.38f) * std::cos(0.7f);
-        return p.Inside(std::hypot(u / 0.16f, v / 0.07f) - 1.0f);
-    });
-    return p;
-}
-
 // The face of the coin in the world (a texture on its raised centre): the
 // same star and ring as the icon, filling the picture edge to edge. Drawn
 // upside down: the coin's disc maps the picture's rows from the bottom.
@@ -187,38 +153,6 @@ Picture CoinFace(int size) {
     return p;
 }
 
-// The heart: a plump red heart with a dark outline, shaded towards its point.
-Points HeartShape(float scale, float cy) {
-    Points p;
-    for (int i = 0; i < 240; ++i) {
-        float t = 2.0f * kPi * i / 240.0f;
-        float x = 16.0f * std::pow(std::sin(t), 3.0f);
-        float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
-        p.push_back({x * scale, y * scale + cy});
-    }
-    return p;
-}
-
-Picture HeartIcon(int size) {
-    Picture p(size, size);
-    const Points heart = HeartShape(0.047f, 0.08f);
-    p.Paint(WithAlpha(kInk, 0.4f), [&](float x, float y) {
-        return 1.0f - Smooth(-0.05f, 0.05f, PolygonDistance(heart, x, y + 0.06f) - 0.11f);
-    });
-    p.Paint(kInk, [&](float x, float y) { return p.Inside(PolygonDistance(heart, x, y) - 0.11f); });
-    p.Paint({0.95f, 0.22f, 0.3f, 1},
-            [&](float x, float y) { return p.Inside(PolygonDistance(heart, x, y)); });
-    p.Paint({0.78f, 0.12f, 0.22f, 1}, [&](float x, float y) {
-        return p.Inside(PolygonDistance(heart, x, y)) * Smooth(0.0f, -0.7f, y) * 0.8f;
-    });
-    p.Paint(WithAlpha(kWhite, 0.9f), [&](float x, float y) {
-        float u = (x + 0.36f) * std::cos(0.9f) + (y - 0.36f) * std::sin(0.9f);
-        float v = -(x + 0.36f) * std::sin(0.9f) + (y - 0.36f) * std::cos(0.9f);
-        return p.Inside(std::hypot(u / 0.17f, v / 0.08f) - 1.0f);
-    });
-    return p;
-}
-
 // The check mark: a white tick on a green disc, both outlined.
 Picture CheckIcon(int size) {
     Picture p(size, size);
@@ -237,37 +171,6 @@ Picture CheckIcon(int size) {
     return p;
 }
 
-// A bar's track: a dark outlined pill with a see-through dark inside, so the
-// empty part reads as a slot.
-constexpr float kBarRadius = 0.84f;  // of the pill, in picture units (height 2)
-constexpr float kBarInner = 0.62f;   // the inside the fill covers
-
-Picture BarTrack(int width, int height) {
-    Picture p(width, height);
-    const float hx = p.HalfWidth() - 1.0f;
-    p.Paint(WithAlpha(kInk, 0.35f), [&](float x, float y) {
-        return 1.0f - Smooth(-0.06f, 0.06f, PillDistance(x, y + 0.08f, hx, kBarRadius + 0.02f));
-    });
-    p.Paint(kInk, [&](float x, float y) { return p.Inside(PillDistance(x, y, hx, kBarRadius)); });
-    p.Paint({0.2f, 0.24f, 0.45f, 1.0f},
-            [&](float x, float y) { return p.Inside(PillDistance(x, y, hx, kBarInner)); });
-    return p;
-}
-
-// A bar's fill: the track's inside, white (the image tints it), with a light
-// band along the top and a shade along the bottom for a rounded look.
-Picture BarFill(int width, int height) {
-    Picture p(width, height);
-    const float hx = p.HalfWidth() - 1.0f;
-    p.Paint(kWhite, [&](float x, float y) { return p.Inside(PillDistance(x, y, hx, kBarInner)); });
-    p.Paint({0.72f, 0.72f, 0.72f, 1}, [&](float x, float y) {
-        return p.Inside(PillDistance(x, y, hx, kBarInner)) * Smooth(0.0f, -0.6f, y) * 0.9f;
-    });
-    p.Paint(WithAlpha(kWhite, 0.85f),
-            [&](float x, float y) { return p.Inside(PillDistance(x, y - 0.3f, hx - 0.1f, 0.12f)); });
-    return p;
-}
-
 struct Recipe {
     const char* file;
     std::function<Picture()> make;
@@ -282,12 +185,8 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     const Recipe recipes[] = {
-        {"coin.png", [] { return CoinIcon(256); }},
-        {"coin_face.png", [] { return CoinFace(256); }},
-        {"heart.png", [] { return HeartIcon(256); }},
         {"check.png", [] { return CheckIcon(256); }},
-        {"bar_track.png", [] { return BarTrack(512, 96); }},
-        {"bar_fill.png", [] { return BarFill(512, 96); }},
+        {"coin_face.png", [] { return CoinFace(256); }},
     };
     for (const Recipe& r : recipes) {
         std::string path = dir + "/" + r.file;
