@@ -38,6 +38,11 @@ SystemList StandardSystems(const StandardConfig& config) {
     // the camera is heard from where the camera ends up.
     list.push_back(MakeSystemEntry<CameraSystem>("CameraSystem"));
     list.push_back(MakeSystemEntry<AudioSystem>("AudioSystem"));
+    ServicesConfig services;
+    services.headless = config.headless;
+    services.adFill = config.adFill;
+    services.remoteConfigSource = config.remoteConfigSource;
+    list.push_back(MakeSystemEntry<ServicesSystem>("ServicesSystem", services));
     // Only with gizmos: without it debug drawing is not even kept.
     if (config.gizmos) list.push_back(MakeSystemEntry<DebugDrawSystem>("DebugDrawSystem"));
     list.push_back({"RenderSystem", [render] {

@@ -9,11 +9,13 @@
 //             poses follow this frame's parameters, late-frame work sees them
 //   Camera    late frame: virtual cameras, then the brains (final poses only)
 //   Audio     after the game's late-frame work, so this frame's changes are heard
+//   Services  after the frame's work: the ads and review stand-ins run their cards
 //   DebugDraw with gizmos only: clears at the frame's start, drawn with the world
 //   Render    draws the world, then the canvas over it
 #include <string>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/services/ServicesSystem.h"
 
 struct StandardConfig {
     bool headless = true;  // no window, no sound card
@@ -25,6 +27,8 @@ struct StandardConfig {
     bool gizmos = false;  // keep and draw debug lines, spheres and labels
     std::string screenshotPath;      // PNG of this frame (-1: the last one drawn)
     long long screenshotFrame = -1;
+    std::string adFill;              // the ads stand-in's fill; empty: the settings
+    std::string remoteConfigSource;  // empty: the settings
 };
 
 SystemList StandardSystems(const StandardConfig& config = {});
