@@ -61,6 +61,11 @@ int main(int argc, char** argv) {
     cli.add_option("--height", height, "Window height in pixels")->check(CLI::Range(64, 8192));
     bool gizmos = false;
     cli.add_flag("--gizmos", gizmos, "Draw the debug lines, spheres and labels of components");
+    std::string adFill, remoteConfig;
+    cli.add_option("--ads", adFill, "What the ads stand-in does: fill, nofill (nothing loads) or fail (fails to show)")
+        ->check(CLI::IsMember({"fill", "nofill", "fail"}));
+    cli.add_option("--remote-config", remoteConfig,
+                   "Source of the remote configuration: a file, or an https address (not in headless runs)");
     cli.add_flag("--version", version, "Print the version and exit");
     CLI11_PARSE(cli, argc, argv);
     std::atexit(SDL_Quit);
@@ -82,6 +87,8 @@ int main(int argc, char** argv) {
     systems.height = height;
     systems.screenshotPath = screenshotPath;
     systems.gizmos = gizmos;
+    systems.adFill = adFill;
+    systems.remoteConfigSource = remoteConfig;
 
     EngineConfig config;
     config.systems = StandardSystems(systems);
