@@ -116,7 +116,15 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
     try {
         Json header = Json::parse(bytes.begin() + static_cast<long>(fixed), bytes.begin() + static_cast<long>(dataStart));
         bundle->m_Name = header.at("name").get<std::string>();
+        if (!header.at("assets").is_object()) {
+            error = "the bundle's header lists no assets";
+            return nullptr;
+        }
         for (auto& [name, entry] : header.at("assets").items()) {
+            if (!entry.at("offset").is_number_unsigned() || !entry.at("size").is_number_unsigned()) {
+                error = "the asset " + name + " has no place in the bundle";
+                return nullptr;
+            }
             std::size_t offset = entry.at("offset").get<std::size_t>();
             std::size_t size = entry.at("size").get<std::size_t>();
             if (offset > dataSize || size > dataSize - offset) {
