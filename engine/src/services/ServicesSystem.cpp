@@ -102,6 +102,12 @@ void ServicesSystem::SetRemoteConfig(std::unique_ptr<RemoteConfigService> servic
     if (service) m_RemoteConfig = std::move(service);
 }
 
+void ServicesSystem::SetAds(std::unique_ptr<AdsSdk> service) {
+    if (!service) return;
+    m_Ads = std::move(service);
+    m_AdsStandIn = dynamic_cast<StandInAds*>(m_Ads.get());
+}
+
 void ServicesSystem::AfterFrame() {
     float dt = Time::unscaledDeltaTime();
     if (m_AdsStandIn) m_AdsStandIn->Update(dt);

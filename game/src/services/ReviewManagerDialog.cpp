@@ -57,7 +57,10 @@ Routine ReviewManagerDialog::RequestRoutine() {
         co_return;
     }
     std::shared_ptr<ReviewOperation> request = m_ReviewManager->RequestReviewFlow();
-    co_await WaitUntil{[request] { return request->IsDone(); }};
+    // The operation stays alive in this frame; the wait holds only a plain
+    // pointer (a non-trivial capture in a co_await temporary trips GCC 12).
+    const ReviewOperation* pending = request.get();
+    co_await WaitUntil{[pending] { return pending->IsDone(); }};
     if (request->HasError()) {
         Log::Info("Request fail 128", this);
         m_ReviewStatus = ReviewStatus::Failed;
@@ -75,7 +78,8 @@ Routine ReviewManagerDialog::LaunchRoutine() {
     launch->completed.AddListener([self, op] {
         if (auto* d = self.Get()) d->ReviewCompleted(*op);
     });
-    co_await WaitUntil{[launch] { return launch->IsDone(); }};
+    const ReviewOperation* running = launch.get();
+    co_await WaitUntil{[running] { return running->IsDone(); }};
     m_ReviewInfo = nullptr;
     if (launch->HasError()) {
         m_ReviewStatus = ReviewStatus::Failed;

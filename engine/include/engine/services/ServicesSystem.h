@@ -46,6 +46,7 @@ public:
 
     // Replacements (tests).
     void SetRemoteConfig(std::unique_ptr<RemoteConfigService> service);
+    void SetAds(std::unique_ptr<AdsSdk> service);
 
 private:
     ServicesConfig m_Config;
