@@ -1,14 +1,14 @@
 // hatheist: the game. A window when a display is there; --headless runs
 // without one. Every run is scriptable (scene, frames, input, summary).
+#include <SDL.h>
+
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <thread>
-
-#include <CLI/CLI.hpp>
-#include <SDL.h>
 
 #include "RunSummary.h"
 #include "engine/core/Engine.h"
@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     bool gizmos = false;
     cli.add_flag("--gizmos", gizmos, "Draw the debug lines, spheres and labels of components");
     std::string adFill, remoteConfig;
-    cli.add_option("--ads", adFill, "What the ads stand-in does: fill, nofill (nothing loads) or fail (fails to show)")
+    cli.add_option("--ads", adFill,
+                   "What the ads stand-in does: fill, nofill (nothing loads) or fail (fails to show)")
         ->check(CLI::IsMember({"fill", "nofill", "fail"}));
     cli.add_option("--remote-config", remoteConfig,
                    "Source of the remote configuration: a file, or an https address (not in headless runs)");
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
     AnalyticsSdk::Instance().Join();
     if (!screenshotPath.empty()) {
         auto* renderer = engine.GetSystem<RenderSystem>();
-        if (!renderer || !renderer->WritePendingScreenshot()) Log::Error("No screenshot was written to " + screenshotPath);
+        if (!renderer || !renderer->WritePendingScreenshot())
+            Log::Error("No screenshot was written to " + screenshotPath);
     }
     if (!summaryPath.empty()) WriteRunSummary(summaryPath, engine, frame);
     return 0;

@@ -13,8 +13,10 @@ void Painter::Fill(const Rgba& c) { std::fill(m_Pixels.begin(), m_Pixels.end(), 
 void Painter::VerticalGradient(const Rgba& top, const Rgba& bottom) {
     for (int y = 0; y < m_Height; ++y) {
         float t = m_Height > 1 ? static_cast<float>(y) / (m_Height - 1) : 0.0f;
-        Rgba c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t, 1.0f};
-        std::fill(m_Pixels.begin() + static_cast<long>(y) * m_Width, m_Pixels.begin() + static_cast<long>(y + 1) * m_Width, c);
+        Rgba c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t,
+               1.0f};
+        std::fill(m_Pixels.begin() + static_cast<long>(y) * m_Width,
+                  m_Pixels.begin() + static_cast<long>(y + 1) * m_Width, c);
     }
 }
 

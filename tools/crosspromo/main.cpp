@@ -38,7 +38,7 @@ constexpr Rgba kEyeWhite{1, 1, 1, 1}, kInk{0.09f, 0.11f, 0.26f, 1}, kHat{0.93f, 
 void Frog(Painter& p, float x, float y, float s, float squash) {
     float w = s * (1.0f / std::sqrt(squash)), h = s * squash;
     float cy = y - h * 0.5f;
-    p.Ellipse({0, 0, 0, 0.18f}, x, y, w * 0.55f, s * 0.09f);  // shadow
+    p.Ellipse({0, 0, 0, 0.18f}, x, y, w * 0.55f, s * 0.09f);              // shadow
     p.Ellipse(kFrog, x - w * 0.42f, y - s * 0.06f, w * 0.22f, s * 0.1f);  // feet
     p.Ellipse(kFrog, x + w * 0.42f, y - s * 0.06f, w * 0.22f, s * 0.1f);
     p.Ellipse(kFrog, x, cy, w * 0.5f, h * 0.5f);
@@ -58,8 +58,10 @@ void Frog(Painter& p, float x, float y, float s, float squash) {
         return std::max(outer, -inner);
     });
     // A little hat, as every friend of Hat Heist wears.
-    p.RoundRect(kHat, x - s * 0.16f, cy - h * 0.5f - s * 0.2f, x + s * 0.16f, cy - h * 0.5f + s * 0.02f, s * 0.05f);
-    p.RoundRect(kHat, x - s * 0.26f, cy - h * 0.5f - s * 0.02f, x + s * 0.26f, cy - h * 0.5f + s * 0.05f, s * 0.03f);
+    p.RoundRect(kHat, x - s * 0.16f, cy - h * 0.5f - s * 0.2f, x + s * 0.16f, cy - h * 0.5f + s * 0.02f,
+                s * 0.05f);
+    p.RoundRect(kHat, x - s * 0.26f, cy - h * 0.5f - s * 0.02f, x + s * 0.26f, cy - h * 0.5f + s * 0.05f,
+                s * 0.03f);
 }
 
 // The meadow at time t (seconds); `scale` = frame height / 288.
@@ -169,12 +171,14 @@ void ToYCbCr(const std::vector<std::uint8_t>& rgba, int w, int h, std::vector<un
     y.resize(static_cast<std::size_t>(w) * h);
     cb.resize(static_cast<std::size_t>(w / 2) * (h / 2));
     cr.resize(cb.size());
-    auto px = [&](int x, int yy, int c) { return static_cast<float>(rgba[(static_cast<std::size_t>(yy) * w + x) * 4 + c]); };
+    auto px = [&](int x, int yy, int c) {
+        return static_cast<float>(rgba[(static_cast<std::size_t>(yy) * w + x) * 4 + c]);
+    };
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {
             float r = px(i, j, 0), g = px(i, j, 1), b = px(i, j, 2);
-            y[static_cast<std::size_t>(j) * w + i] =
-                static_cast<unsigned char>(std::clamp(16.0f + (65.738f * r + 129.057f * g + 25.064f * b) / 256.0f, 0.0f, 255.0f) + 0.5f);
+            y[static_cast<std::size_t>(j) * w + i] = static_cast<unsigned char>(
+                std::clamp(16.0f + (65.738f * r + 129.057f * g + 25.064f * b) / 256.0f, 0.0f, 255.0f) + 0.5f);
         }
     for (int j = 0; j < h / 2; ++j)
         for (int i = 0; i < w / 2; ++i) {
@@ -186,8 +190,12 @@ void ToYCbCr(const std::vector<std::uint8_t>& rgba, int w, int h, std::vector<un
                     b += px(i * 2 + dx, j * 2 + dy, 2) * 0.25f;
                 }
             std::size_t k = static_cast<std::size_t>(j) * (w / 2) + i;
-            cb[k] = static_cast<unsigned char>(std::clamp(128.0f + (-37.945f * r - 74.494f * g + 112.439f * b) / 256.0f, 0.0f, 255.0f) + 0.5f);
-            cr[k] = static_cast<unsigned char>(std::clamp(128.0f + (112.439f * r - 94.154f * g - 18.285f * b) / 256.0f, 0.0f, 255.0f) + 0.5f);
+            cb[k] = static_cast<unsigned char>(
+                std::clamp(128.0f + (-37.945f * r - 74.494f * g + 112.439f * b) / 256.0f, 0.0f, 255.0f) +
+                0.5f);
+            cr[k] = static_cast<unsigned char>(
+                std::clamp(128.0f + (112.439f * r - 94.154f * g - 18.285f * b) / 256.0f, 0.0f, 255.0f) +
+                0.5f);
         }
 }
 
@@ -242,7 +250,8 @@ bool EncodeVideo(std::vector<std::uint8_t>& out) {
             th_encode_free(encoder);
             return false;
         }
-        while (th_encode_packetout(encoder, f == kFrames - 1, &packet) > 0) ogg_stream_packetin(&stream, &packet);
+        while (th_encode_packetout(encoder, f == kFrames - 1, &packet) > 0)
+            ogg_stream_packetin(&stream, &packet);
         while (ogg_stream_pageout(&stream, &page)) Append(out, page);
     }
     while (ogg_stream_flush(&stream, &page)) Append(out, page);
@@ -260,9 +269,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::map<std::string, std::vector<std::uint8_t>> assets;
-    std::string templateJson = std::string(R"({"name": "ph_crosspromo", "components": [{"type": "CrossPromoteBundleData", )") +
-                               R"("m_Ad": "promo.ogv", "m_Background": "background.png", "m_Icon": "icon.png", )" +
-                               "\"m_Link\": \"" + kLink + "\", \"m_AppName\": \"" + kAppName + "\"}]}\n";
+    std::string templateJson =
+        std::string(R"({"name": "ph_crosspromo", "components": [{"type": "CrossPromoteBundleData", )") +
+        R"("m_Ad": "promo.ogv", "m_Background": "background.png", "m_Icon": "icon.png", )" +
+        "\"m_Link\": \"" + kLink + "\", \"m_AppName\": \"" + kAppName + "\"}]}\n";
     assets["ph_crosspromo"] = Bytes(templateJson);
     assets["background.png"] = Background().EncodePng();
     assets["icon.png"] = Icon().EncodePng();

@@ -225,7 +225,8 @@ GLuint GlRenderBackend::TextureFor(const std::string& key) {
     if (key.empty()) return m_White;
     const std::uint64_t revision = TextureStore::Revision(key);
     auto it = m_Textures.find(key);
-    if (it != m_Textures.end() && it->second.revision == revision) return it->second.id ? it->second.id : m_White;
+    if (it != m_Textures.end() && it->second.revision == revision)
+        return it->second.id ? it->second.id : m_White;
     GLuint tex = it != m_Textures.end() ? it->second.id : 0;
     if (const ImageData* img = TextureStore::Get(key)) {
         // Bottom row first: texture v runs upwards, as mesh and canvas uvs do.

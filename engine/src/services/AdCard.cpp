@@ -22,25 +22,27 @@ void AdCard::Open(AdKind kind, float seconds) {
     // The shade covers the whole screen and takes every touch.
     AddImage(root, "Shade", Vec2(0.0f), Vec2(1.0f), Vec2(0.0f), Vec2(0.0f), Color(0.05f, 0.06f, 0.16f, 1.0f));
     // The stand-in's "advertisement": a bright board with soft shapes.
-    Image* board = AddImage(root, "Board", Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(1200.0f, 700.0f),
-                            kind == AdKind::Rewarded ? Color(0.33f, 0.74f, 0.98f, 1.0f) : Color(0.55f, 0.85f, 0.4f, 1.0f));
+    Image* board = AddImage(
+        root, "Board", Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(1200.0f, 700.0f),
+        kind == AdKind::Rewarded ? Color(0.33f, 0.74f, 0.98f, 1.0f) : Color(0.55f, 0.85f, 0.4f, 1.0f));
     board->raycastTarget = false;
     GameObject* b = board->gameObject();
-    AddImage(b, "Sun", Vec2(0.5f), Vec2(0.5f), Vec2(-330.0f, 120.0f), Vec2(260.0f), Color(1.0f, 0.86f, 0.3f, 1.0f),
-             "builtin:circle")
+    AddImage(b, "Sun", Vec2(0.5f), Vec2(0.5f), Vec2(-330.0f, 120.0f), Vec2(260.0f),
+             Color(1.0f, 0.86f, 0.3f, 1.0f), "builtin:circle")
         ->raycastTarget = false;
-    AddImage(b, "Hill", Vec2(0.5f), Vec2(0.5f), Vec2(240.0f, -260.0f), Vec2(760.0f), Color(0.3f, 0.66f, 0.3f, 1.0f),
-             "builtin:circle")
+    AddImage(b, "Hill", Vec2(0.5f), Vec2(0.5f), Vec2(240.0f, -260.0f), Vec2(760.0f),
+             Color(0.3f, 0.66f, 0.3f, 1.0f), "builtin:circle")
         ->raycastTarget = false;
     AddText(b, "Label", "Stand-in advertisement", 64.0f, kWhite, Vec2(0.0f, 0.7f), Vec2(1.0f, 1.0f));
     // The countdown, top left, in a round badge.
-    Image* badge = AddImage(root, "Countdown", Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(130.0f, -130.0f), Vec2(150.0f),
-                            kWhite, "builtin:circle");
+    Image* badge = AddImage(root, "Countdown", Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f), Vec2(130.0f, -130.0f),
+                            Vec2(150.0f), kWhite, "builtin:circle");
     badge->raycastTarget = false;
     Text* count = AddText(badge->gameObject(), "Seconds", "", 84.0f, kInk);
     // The close button, top right, drawn last so nothing covers it.
-    CardButton* close = AddRoundButton(root, "Close", Vec2(1.0f, 1.0f), Vec2(-130.0f, -130.0f), kCloseButtonSize,
-                                       kWhite, "\xc3\x97", kInk);  // U+00D7, the multiplication sign
+    CardButton* close =
+        AddRoundButton(root, "Close", Vec2(1.0f, 1.0f), Vec2(-130.0f, -130.0f), kCloseButtonSize, kWhite,
+                       "\xc3\x97", kInk);  // U+00D7, the multiplication sign
     close->onClick = [this] { m_CloseRequested = true; };
     m_Root = root;
     m_Close = close;

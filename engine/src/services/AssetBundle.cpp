@@ -28,14 +28,15 @@ std::uint32_t GetU32(const std::uint8_t* p) {
 std::vector<std::uint8_t> Sha256(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> out(kHashSize);
     unsigned int n = 0;
-    if (EVP_Digest(data, size, out.data(), &n, EVP_sha256(), nullptr) != 1 || n != kHashSize) out.assign(kHashSize, 0);
+    if (EVP_Digest(data, size, out.data(), &n, EVP_sha256(), nullptr) != 1 || n != kHashSize)
+        out.assign(kHashSize, 0);
     return out;
 }
 
 int AssetBundle::FilesRead() { return g_FilesRead.load(); }
 
-std::vector<std::uint8_t> AssetBundle::Encode(const std::string& name,
-                                              const std::map<std::string, std::vector<std::uint8_t>>& assets) {
+std::vector<std::uint8_t> AssetBundle::Encode(
+    const std::string& name, const std::map<std::string, std::vector<std::uint8_t>>& assets) {
     OrderedJson header;
     header["name"] = name;
     header["assets"] = OrderedJson::object();
@@ -86,7 +87,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
     return LoadFromMemory(std::move(bytes), error);
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes, std::string& error) {
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes,
+                                                         std::string& error) {
     const std::size_t fixed = sizeof kMagic + 8;
     if (bytes.size() < fixed + kHashSize) {
         error = "the bundle is too short";
@@ -97,7 +99,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
         return nullptr;
     }
     const std::size_t body = bytes.size() - kHashSize;
-    if (Sha256(bytes.data(), body) != std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(body), bytes.end())) {
+    if (Sha256(bytes.data(), body) !=
+        std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(body), bytes.end())) {
         error = "the bundle is damaged (its hash does not match)";
         return nullptr;
     }
@@ -114,7 +117,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
     const std::size_t dataStart = fixed + headerSize;
     const std::size_t dataSize = body - dataStart;
     try {
-        Json header = Json::parse(bytes.begin() + static_cast<long>(fixed), bytes.begin() + static_cast<long>(dataStart));
+        Json header = Json::parse(bytes.begin() + static_cast<long>(fixed),
+                                  bytes.begin() + static_cast<long>(dataStart));
         bundle->m_Name = header.at("name").get<std::string>();
         if (!header.at("assets").is_object()) {
             error = "the bundle's header lists no assets";
@@ -173,7 +177,8 @@ bool AssetBundle::LoadImage(const std::string& asset, ImageData& out, std::strin
         return false;
     }
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels, 4);
+    stbi_uc* pixels =
+        stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels, 4);
     if (!pixels) {
         error = "the asset " + asset + " is not a picture (" + stbi_failure_reason() + ")";
         return false;

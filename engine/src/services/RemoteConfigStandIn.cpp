@@ -19,7 +19,8 @@ bool ReadSourceFile(const std::string& path, std::size_t maxBytes, std::string& 
     }
     auto size = std::filesystem::file_size(path, ec);
     if (ec || size > maxBytes) {
-        error = ec ? "the source file cannot be read" : "the document is larger than " + std::to_string(maxBytes) + " bytes";
+        error = ec ? "the source file cannot be read"
+                   : "the document is larger than " + std::to_string(maxBytes) + " bytes";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -86,7 +87,9 @@ void RemoteConfigStandIn::FetchAsync(std::function<void(const RemoteConfigFetchR
     });
 }
 
-void RemoteConfigStandIn::Join() { m_Worker.WaitIdle(std::chrono::milliseconds(m_Options.http.totalTimeoutMs * 4 + 5000)); }
+void RemoteConfigStandIn::Join() {
+    m_Worker.WaitIdle(std::chrono::milliseconds(m_Options.http.totalTimeoutMs * 4 + 5000));
+}
 
 std::optional<RemoteValueMap> RemoteConfigStandIn::Accept(const std::string& body, std::string& error) const {
     std::optional<RemoteValueMap> values = ParseRemoteValues(body, error, m_Options.limits);

@@ -19,13 +19,14 @@ std::optional<RemoteValueMap> ParseRemoteValues(const std::string& body, std::st
     nlohmann::json doc;
     try {
         const int maxDepth = limits.maxDepth;
-        doc = nlohmann::json::parse(body, [maxDepth](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-            if ((event == nlohmann::json::parse_event_t::object_start ||
-                 event == nlohmann::json::parse_event_t::array_start) &&
-                depth >= maxDepth)
-                throw DepthLimit();
-            return true;
-        });
+        doc = nlohmann::json::parse(
+            body, [maxDepth](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+                if ((event == nlohmann::json::parse_event_t::object_start ||
+                     event == nlohmann::json::parse_event_t::array_start) &&
+                    depth >= maxDepth)
+                    throw DepthLimit();
+                return true;
+            });
     } catch (const DepthLimit&) {
         error = "the document is nested deeper than " + std::to_string(limits.maxDepth) + " levels";
         return std::nullopt;

@@ -25,17 +25,17 @@ void ReviewCard::Open() {
     AddText(p, "Subtitle", "Tap a star to rate it in the store", 40.0f, Color(0.35f, 0.37f, 0.5f, 1.0f),
             Vec2(0.0f, 0.55f), Vec2(1.0f, 0.7f));
     for (int i = 0; i < 5; ++i) {
-        CardButton* star = AddRoundButton(p, "Star" + std::to_string(i + 1), Vec2(0.5f, 0.3f),
-                                          Vec2((i - 2) * 190.0f, 0.0f), 160.0f, Color(1.0f, 0.82f, 0.2f, 1.0f),
-                                          std::to_string(i + 1), kInk);
+        CardButton* star =
+            AddRoundButton(p, "Star" + std::to_string(i + 1), Vec2(0.5f, 0.3f), Vec2((i - 2) * 190.0f, 0.0f),
+                           160.0f, Color(1.0f, 0.82f, 0.2f, 1.0f), std::to_string(i + 1), kInk);
         star->onClick = [this, i] {
             m_StarsGiven = i + 1;
             m_Finished = true;
         };
         m_Stars[i] = star;
     }
-    CardButton* close = AddRoundButton(p, "Close", Vec2(1.0f, 1.0f), Vec2(-20.0f, -20.0f), kCloseButtonSize, kWhite,
-                                       "\xc3\x97", kInk);
+    CardButton* close = AddRoundButton(p, "Close", Vec2(1.0f, 1.0f), Vec2(-20.0f, -20.0f), kCloseButtonSize,
+                                       kWhite, "\xc3\x97", kInk);
     close->onClick = [this] { m_Finished = true; };
     m_Close = close;
     m_Root = root;

@@ -9,12 +9,12 @@
 #include "engine/services/AdCard.h"
 #include "engine/services/HeadlessAdViewer.h"
 #include "engine/services/HeadlessReviewViewer.h"
+#include "engine/services/HeadlessUrlOpener.h"
 #include "engine/services/RemoteConfigStandIn.h"
 #include "engine/services/ReviewCard.h"
+#include "engine/services/SdlUrlOpener.h"
 #include "engine/services/StandInAds.h"
 #include "engine/services/StandInStoreReview.h"
-#include "engine/services/HeadlessUrlOpener.h"
-#include "engine/services/SdlUrlOpener.h"
 
 namespace {
 // A member of the settings, or the fallback when it is missing or of
@@ -57,10 +57,12 @@ ServicesSystem::ServicesSystem(ServicesConfig config) : m_Config(std::move(confi
     StandInReviewOptions reviewOptions;
     reviewOptions.requestSeconds = Setting<float>(review, "requestSeconds", reviewOptions.requestSeconds);
     std::string mode = Setting<std::string>(review, "mode", "ok");
-    if (!ParseReviewMode(mode, reviewOptions.mode)) Log::Error("Services.json: unknown review mode '" + mode + "'");
+    if (!ParseReviewMode(mode, reviewOptions.mode))
+        Log::Error("Services.json: unknown review mode '" + mode + "'");
     std::unique_ptr<ReviewPresenter> reviewPresenter;
     if (m_Config.headless)
-        reviewPresenter = std::make_unique<HeadlessReviewViewer>(Setting<float>(review, "headlessSeconds", 1.0f));
+        reviewPresenter =
+            std::make_unique<HeadlessReviewViewer>(Setting<float>(review, "headlessSeconds", 1.0f));
     else
         reviewPresenter = std::make_unique<ReviewCard>();
     auto reviewService = std::make_unique<StandInStoreReview>(reviewOptions, std::move(reviewPresenter));
@@ -73,7 +75,8 @@ ServicesSystem::ServicesSystem(ServicesConfig config) : m_Config(std::move(confi
     adOptions.rewardedSeconds = Setting<float>(ads, "rewardedSeconds", adOptions.rewardedSeconds);
     adOptions.interstitialSeconds = Setting<float>(ads, "interstitialSeconds", adOptions.interstitialSeconds);
     std::string fill = m_Config.adFill.empty() ? Setting<std::string>(ads, "fill", "fill") : m_Config.adFill;
-    if (!ParseAdFill(fill, adOptions.fill)) Log::Error("Unknown ad fill '" + fill + "' (fill, nofill or fail)");
+    if (!ParseAdFill(fill, adOptions.fill))
+        Log::Error("Unknown ad fill '" + fill + "' (fill, nofill or fail)");
     std::unique_ptr<AdPresenter> adPresenter;
     if (m_Config.headless)
         adPresenter = std::make_unique<HeadlessAdViewer>();
@@ -90,7 +93,8 @@ ServicesSystem::ServicesSystem(ServicesConfig config) : m_Config(std::move(confi
     if (remoteOptions.source.empty()) remoteOptions.source = Setting<std::string>(remote, "source", "");
     remoteOptions.cachePath = Settings::DataDir() + "/remote_config.json";
     remoteOptions.allowNetwork = !m_Config.headless;
-    remoteOptions.http.connectTimeoutMs = Setting<long>(remote, "connectTimeoutMs", remoteOptions.http.connectTimeoutMs);
+    remoteOptions.http.connectTimeoutMs =
+        Setting<long>(remote, "connectTimeoutMs", remoteOptions.http.connectTimeoutMs);
     remoteOptions.http.totalTimeoutMs = Setting<long>(remote, "timeoutMs", remoteOptions.http.totalTimeoutMs);
     remoteOptions.limits.maxBytes = Setting<std::size_t>(remote, "maxBytes", remoteOptions.limits.maxBytes);
     m_RemoteConfig = std::make_unique<RemoteConfigStandIn>(remoteOptions);

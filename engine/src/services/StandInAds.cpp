@@ -5,10 +5,14 @@
 #include "engine/core/Log.h"
 
 bool ParseAdFill(const std::string& text, AdFill& out) {
-    if (text == "fill") out = AdFill::Fill;
-    else if (text == "nofill") out = AdFill::NoFill;
-    else if (text == "fail") out = AdFill::Fail;
-    else return false;
+    if (text == "fill")
+        out = AdFill::Fill;
+    else if (text == "nofill")
+        out = AdFill::NoFill;
+    else if (text == "fail")
+        out = AdFill::Fail;
+    else
+        return false;
     return true;
 }
 
@@ -142,7 +146,8 @@ void StandInAds::Show(const std::shared_ptr<Ad>& ad) {
     m_OnScreen = ad;
     m_Watched = 0.0f;
     m_Rewarded = false;
-    float seconds = ad->Kind() == AdKind::Rewarded ? m_Options.rewardedSeconds : m_Options.interstitialSeconds;
+    float seconds =
+        ad->Kind() == AdKind::Rewarded ? m_Options.rewardedSeconds : m_Options.interstitialSeconds;
     m_Presenter->Open(ad->Kind(), seconds);
 }
 
@@ -169,7 +174,8 @@ void StandInAds::Update(float dt) {
 
     std::shared_ptr<Ad> ad = m_OnScreen;
     if (!ad) return;
-    float seconds = ad->Kind() == AdKind::Rewarded ? m_Options.rewardedSeconds : m_Options.interstitialSeconds;
+    float seconds =
+        ad->Kind() == AdKind::Rewarded ? m_Options.rewardedSeconds : m_Options.interstitialSeconds;
     m_Watched += dt;
     float remaining = std::max(seconds - m_Watched, 0.0f);
     m_Presenter->Update(remaining);

@@ -1,15 +1,21 @@
 #include "engine/services/StandInStoreReview.h"
 
 bool ParseReviewMode(const std::string& text, ReviewStandInMode& out) {
-    if (text == "ok") out = ReviewStandInMode::Ok;
-    else if (text == "requestfail") out = ReviewStandInMode::RequestFails;
-    else if (text == "launchfail") out = ReviewStandInMode::LaunchFails;
-    else if (text == "silent") out = ReviewStandInMode::Silent;
-    else return false;
+    if (text == "ok")
+        out = ReviewStandInMode::Ok;
+    else if (text == "requestfail")
+        out = ReviewStandInMode::RequestFails;
+    else if (text == "launchfail")
+        out = ReviewStandInMode::LaunchFails;
+    else if (text == "silent")
+        out = ReviewStandInMode::Silent;
+    else
+        return false;
     return true;
 }
 
-StandInStoreReview::StandInStoreReview(StandInReviewOptions options, std::unique_ptr<ReviewPresenter> presenter)
+StandInStoreReview::StandInStoreReview(StandInReviewOptions options,
+                                       std::unique_ptr<ReviewPresenter> presenter)
     : m_Options(options), m_Presenter(std::move(presenter)) {}
 
 std::shared_ptr<ReviewOperation> StandInStoreReview::RequestReviewFlow() {

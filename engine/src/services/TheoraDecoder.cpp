@@ -124,8 +124,8 @@ bool TheoraDecoder::Open(std::shared_ptr<const std::vector<std::uint8_t>> data, 
         s.hasPending = true;
         break;
     }
-    if (s.info.pic_width == 0 || s.info.pic_height == 0 || s.info.pic_width > 4096 || s.info.pic_height > 4096 ||
-        s.info.fps_numerator == 0 || s.info.fps_denominator == 0) {
+    if (s.info.pic_width == 0 || s.info.pic_height == 0 || s.info.pic_width > 4096 ||
+        s.info.pic_height > 4096 || s.info.fps_numerator == 0 || s.info.fps_denominator == 0) {
         error = "the video's size or frame rate cannot be used";
         return false;
     }
@@ -168,8 +168,10 @@ TheoraDecoder::Result TheoraDecoder::Next(ImageData& out, std::string& error) {
     out.pixels.resize(static_cast<std::size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) {
         const unsigned char* yr = planes[0].data + static_cast<std::ptrdiff_t>(py + y) * planes[0].stride;
-        const unsigned char* ur = planes[1].data + static_cast<std::ptrdiff_t>((py + y) >> cyShift) * planes[1].stride;
-        const unsigned char* vr = planes[2].data + static_cast<std::ptrdiff_t>((py + y) >> cyShift) * planes[2].stride;
+        const unsigned char* ur =
+            planes[1].data + static_cast<std::ptrdiff_t>((py + y) >> cyShift) * planes[1].stride;
+        const unsigned char* vr =
+            planes[2].data + static_cast<std::ptrdiff_t>((py + y) >> cyShift) * planes[2].stride;
         std::uint8_t* o = &out.pixels[static_cast<std::size_t>(y) * w * 4];
         for (int x = 0; x < w; ++x) {
             // BT.601, video range: the encoder's inverse.

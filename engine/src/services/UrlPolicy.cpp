@@ -5,7 +5,8 @@
 
 namespace {
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -42,8 +43,8 @@ bool UrlPolicy::Allows(const std::string& url, std::string* reason) const {
     if (url.empty()) return Fail(reason, "the link is empty");
     if (url.size() > kMaxLength) return Fail(reason, "the link is longer than " + std::to_string(kMaxLength));
     for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f || c == '\\' || c == '"' || c == '\'' || c == '`' || c == '<' || c == '>' ||
-            c >= 0x80)
+        if (c <= 0x20 || c == 0x7f || c == '\\' || c == '"' || c == '\'' || c == '`' || c == '<' ||
+            c == '>' || c >= 0x80)
             return Fail(reason, "the link holds a character a link may not hold");
     std::string authority;
     if (!Authority(url, authority)) return Fail(reason, "the link is not https");

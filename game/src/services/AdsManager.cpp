@@ -126,10 +126,11 @@ bool AdsManager::AdOnScreen() const {
     return promo && promo->IsRunning();
 }
 
-void AdsManager::WatchRewardedAd(const std::string& placementID, Callback OnComplete, Callback OnFailedToStart,
-                                 Callback OnFailedToWatch) {
-    Log::Info("Reward ad: " + (m_RewardedAdAfterFail ? m_RewardedAdAfterFail->ResponseInfo() : std::string("none")),
-              this);
+void AdsManager::WatchRewardedAd(const std::string& placementID, Callback OnComplete,
+                                 Callback OnFailedToStart, Callback OnFailedToWatch) {
+    Log::Info(
+        "Reward ad: " + (m_RewardedAdAfterFail ? m_RewardedAdAfterFail->ResponseInfo() : std::string("none")),
+        this);
     if (AdOnScreen()) {
         // A second tap while one is up: the first show's callbacks stand.
         Log::Info("An advertisement is already on screen", this);
@@ -159,8 +160,8 @@ void AdsManager::WatchRewardedAd(const std::string& placementID, Callback OnComp
     if (OnFailedToStart) OnFailedToStart();
 }
 
-void AdsManager::WatchInterstitialAd(const std::string& placementID, Callback OnComplete, Callback OnFailedToStart,
-                                     Callback OnFailedToWatch) {
+void AdsManager::WatchInterstitialAd(const std::string& placementID, Callback OnComplete,
+                                     Callback OnFailedToStart, Callback OnFailedToWatch) {
     Log::Info("Watch " + placementID, this);
     if (AdOnScreen()) {
         Log::Info("An advertisement is already on screen", this);

@@ -13,9 +13,10 @@ bool ReadInt(const Json& entry, const char* key, std::int32_t& out, std::string&
         error = where + " is not a whole number";
         return false;
     }
-    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-                               : (v.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-                                  v.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max())) {
+    if (v.is_number_unsigned()
+            ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+            : (v.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
+               v.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max())) {
         error = where + " is out of range";
         return false;
     }
@@ -59,7 +60,8 @@ std::optional<ConfigData> ConfigData::FromJson(const Json& j, std::string& error
                 return std::nullopt;
             }
         }
-        if (!ReadInt(e, "ShowAd", entry.ShowAd, error, i) || !ReadInt(e, "ShowReview", entry.ShowReview, error, i))
+        if (!ReadInt(e, "ShowAd", entry.ShowAd, error, i) ||
+            !ReadInt(e, "ShowReview", entry.ShowReview, error, i))
             return std::nullopt;
         data.m_AdsData.push_back(std::move(entry));
     }
@@ -79,7 +81,8 @@ std::optional<ConfigData> ConfigData::Parse(const std::string& text, std::string
 
 Json ConfigData::ToJson() const {
     Json list = Json::array();
-    for (auto& e : m_AdsData) list.push_back({{"LevelName", e.LevelName}, {"ShowAd", e.ShowAd}, {"ShowReview", e.ShowReview}});
+    for (auto& e : m_AdsData)
+        list.push_back({{"LevelName", e.LevelName}, {"ShowAd", e.ShowAd}, {"ShowReview", e.ShowReview}});
     return Json{{"m_AdsData", list}};
 }
 

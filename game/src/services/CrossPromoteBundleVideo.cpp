@@ -67,8 +67,10 @@ bool CrossPromoteBundleVideo::LoadAsset(const std::string& bundleName, const std
     // with the app and will not mend itself.
     if (!m_LoadFailed) {
         std::string error;
-        std::shared_ptr<AssetBundle> bundle =
-            AssetBundle::LoadFromFile(Assets::Path(m_StreamingAssets) + "/" + bundleName, error);
+        std::string folder = !m_StreamingAssets.empty() && m_StreamingAssets[0] == '/'
+                                 ? m_StreamingAssets
+                                 : Assets::Path(m_StreamingAssets);
+        std::shared_ptr<AssetBundle> bundle = AssetBundle::LoadFromFile(folder + "/" + bundleName, error);
         std::unique_ptr<Json> asset;
         if (bundle) asset = bundle->LoadJson(assetName, error);
         GameObject* go = nullptr;

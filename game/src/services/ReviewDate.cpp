@@ -18,7 +18,8 @@ std::optional<ReviewDate> ReviewDate::Parse(const std::string& text) {
     d.year = std::stoi(text.substr(0, 4));
     d.month = std::stoi(text.substr(5, 2));
     d.day = std::stoi(text.substr(8, 2));
-    std::chrono::year_month_day ymd{std::chrono::year(d.year), std::chrono::month(static_cast<unsigned>(d.month)),
+    std::chrono::year_month_day ymd{std::chrono::year(d.year),
+                                    std::chrono::month(static_cast<unsigned>(d.month)),
                                     std::chrono::day(static_cast<unsigned>(d.day))};
     if (!ymd.ok()) return std::nullopt;
     return d;

@@ -114,7 +114,8 @@ void ReviewManagerDialog::SetReviewShowed() {
 
 void ReviewManagerDialog::OnFrame() {
     if (m_ReviewStatus == ReviewStatus::Requesting && Time::time() - m_ReviewRequestTime > kTimeout) {
-        Log::Info("Request: " + std::to_string(Time::time()) + " " + std::to_string(m_ReviewRequestTime), this);
+        Log::Info("Request: " + std::to_string(Time::time()) + " " + std::to_string(m_ReviewRequestTime),
+                  this);
         m_ReviewStatus = ReviewStatus::Failed;
     }
     if (m_ReviewStatus == ReviewStatus::Failed || m_ReviewStatus == ReviewStatus::Finished) {

@@ -112,7 +112,8 @@ TEST_F(AdsStandInTest, EachFillModeTakesItsPath) {
         ad->Show();
         Pump(200);
         EXPECT_EQ(r.Events(), c.afterShow);
-        for (auto id : r.threads) EXPECT_NE(id, std::this_thread::get_id()) << "events come on the SDK's thread";
+        for (auto id : r.threads)
+            EXPECT_NE(id, std::this_thread::get_id()) << "events come on the SDK's thread";
         EXPECT_FALSE(ad->IsLoaded()) << "an advertisement shows once";
     }
 }
@@ -174,7 +175,8 @@ TEST_F(AdsStandInTest, TheRewardComesOnlyAfterWatchingToTheEnd) {
     Pump(31);
     over->Show();
     Pump(1);
-    EXPECT_EQ(third.Events(), (std::vector<std::string>{"loaded", "show failed: another advertisement is on screen"}));
+    EXPECT_EQ(third.Events(),
+              (std::vector<std::string>{"loaded", "show failed: another advertisement is on screen"}));
     viewer->RequestClose();
     Pump(1);
     EXPECT_EQ(second.Events(), (std::vector<std::string>{"loaded", "reward", "closed"}));
@@ -236,7 +238,8 @@ TEST_F(AdsStandInTest, InitialisationReportsTheAdaptersOnTheSdkThread) {
         });
         Pump(31);
         ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen.begin()->second.state, fill == AdFill::Fill ? AdapterState::Ready : AdapterState::NotReady);
+        EXPECT_EQ(seen.begin()->second.state,
+                  fill == AdFill::Fill ? AdapterState::Ready : AdapterState::NotReady);
         EXPECT_NE(on, std::this_thread::get_id());
     }
 }

@@ -45,7 +45,8 @@ TEST(AssetBundle, EveryAlteredByteOrCutIsRefused) {
         bad[i] ^= 0x20;
         EXPECT_FALSE(AssetBundle::LoadFromMemory(bad, error)) << "byte " << i;
     }
-    for (std::size_t n : {std::size_t(0), std::size_t(7), std::size_t(20), good.size() / 2, good.size() - 1}) {
+    for (std::size_t n :
+         {std::size_t(0), std::size_t(7), std::size_t(20), good.size() / 2, good.size() - 1}) {
         std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(n));
         EXPECT_FALSE(AssetBundle::LoadFromMemory(cut, error)) << n;
     }
@@ -66,7 +67,8 @@ TEST(AssetBundle, AHeaderThatLiesAboutItsAssetsIsRefused) {
         return out;
     };
     std::string error;
-    EXPECT_TRUE(AssetBundle::LoadFromMemory(forge(R"({"name":"x","assets":{"a":{"offset":0,"size":4}}})", 4), error))
+    EXPECT_TRUE(
+        AssetBundle::LoadFromMemory(forge(R"({"name":"x","assets":{"a":{"offset":0,"size":4}}})", 4), error))
         << error;
     const char* lies[] = {
         R"({"name":"x","assets":{"a":{"offset":0,"size":5}}})",
@@ -83,7 +85,8 @@ TEST(AssetBundle, AHeaderThatLiesAboutItsAssetsIsRefused) {
 TEST(AssetBundle, TheShippedPromotionBundleIsWhole) {
     std::string error;
     int before = AssetBundle::FilesRead();
-    auto bundle = AssetBundle::LoadFromFile(Assets::DefaultContentDir() + "/StreamingAssets/ph_crosspromo", error);
+    auto bundle =
+        AssetBundle::LoadFromFile(Assets::DefaultContentDir() + "/StreamingAssets/ph_crosspromo", error);
     ASSERT_TRUE(bundle) << error;
     EXPECT_EQ(AssetBundle::FilesRead(), before + 1);
     EXPECT_EQ(bundle->AssetNames(),

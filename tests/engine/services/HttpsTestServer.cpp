@@ -23,9 +23,10 @@ void Prepare() {
     if (done) return;
     done = true;
     std::string dir = MakeTempDir("hh-cert");
-    std::string cmd = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj "
-                      "/CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout " +
-                      dir + "/key.pem -out " + dir + "/cert.pem > /dev/null 2>&1";
+    std::string cmd =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj "
+        "/CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout " +
+        dir + "/key.pem -out " + dir + "/cert.pem > /dev/null 2>&1";
     if (std::system(cmd.c_str()) == 0) g_Dir = dir;
 }
 }  // namespace
@@ -54,8 +55,8 @@ HttpsTestServer::HttpsTestServer() {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
-    if (::bind(m_Listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_Listen, 8) != 0 ||
-        ::getsockname(m_Listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    if (::bind(m_Listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(m_Listen, 8) != 0 || ::getsockname(m_Listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
         return;
     m_Port = ntohs(addr.sin_port);
     m_Thread = std::thread([this] { Serve(); });
@@ -124,15 +125,18 @@ void HttpsTestServer::Handle(int client) {
         if (auto it = m_Routes.find(request.path); it != m_Routes.end()) response = it->second;
     }
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(response.delayMs);
-    while (!m_Stop && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!m_Stop && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!m_Stop) {
-        std::string out = "HTTP/1.1 " + std::to_string(response.status) + " X\r\nContent-Length: " +
-                          std::to_string(response.body.size()) + "\r\nConnection: close\r\n";
+        std::string out = "HTTP/1.1 " + std::to_string(response.status) +
+                          " X\r\nContent-Length: " + std::to_string(response.body.size()) +
+                          "\r\nConnection: close\r\n";
         for (auto& [k, v] : response.headers) out += k + ": " + v + "\r\n";
         out += "\r\n" + response.body;
         std::size_t sent = 0;
         while (sent < out.size() && !m_Stop) {
-            int n = SSL_write(ssl, out.data() + sent, static_cast<int>(std::min<std::size_t>(out.size() - sent, 16384)));
+            int n = SSL_write(ssl, out.data() + sent,
+                              static_cast<int>(std::min<std::size_t>(out.size() - sent, 16384)));
             if (n <= 0) break;
             sent += static_cast<std::size_t>(n);
         }

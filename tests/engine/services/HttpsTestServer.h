@@ -13,10 +13,13 @@
 #include <vector>
 
 struct TestResponse {
-    int status = 200;
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    TestResponse(int status = 200, std::string body = "", Headers headers = {}, int delayMs = 0)
+        : status(status), body(std::move(body)), headers(std::move(headers)), delayMs(delayMs) {}
+    int status;
     std::string body;
-    std::vector<std::pair<std::string, std::string>> headers;
-    int delayMs = 0;  // before anything is sent
+    Headers headers;
+    int delayMs;  // before anything is sent
 };
 
 struct TestRequest {

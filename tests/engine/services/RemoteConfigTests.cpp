@@ -14,9 +14,13 @@
 #include "support/TestEngine.h"
 
 namespace {
-const std::string kGood = R"({"ConfigData": {"m_AdsData": [{"LevelName": "Level1", "ShowAd": 1}]}, "Greeting": "hi"})";
+const std::string kGood =
+    R"({"ConfigData": {"m_AdsData": [{"LevelName": "Level1", "ShowAd": 1}]}, "Greeting": "hi"})";
 
-std::string Nested(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+std::string Nested(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
+}
 
 class RemoteConfigTest : public ::testing::Test {
 protected:
@@ -92,7 +96,9 @@ TEST_F(RemoteConfigTest, BadAnswersKeepTheValuesInUseWithOneErrorLine) {
         {"server error", {500, "oops"}, "answered 500"},
         {"mistyped for the game", {200, R"({"ConfigData": {"m_AdsData": "all"}})"}, "cannot be used: wrong"},
         {"redirect to another host", {302, "", {{"Location", "https://localhost:1/x"}}}, "another host"},
-        {"redirect to another scheme", {302, "", {{"Location", "http://127.0.0.1:1/x"}}}, "another host or scheme"},
+        {"redirect to another scheme",
+         {302, "", {{"Location", "http://127.0.0.1:1/x"}}},
+         "another host or scheme"},
     };
     for (const Case& c : cases) {
         server.Route("/bad", c.response);
@@ -107,7 +113,9 @@ TEST_F(RemoteConfigTest, BadAnswersKeepTheValuesInUseWithOneErrorLine) {
         RemoteConfigOptions o = Options(server.Url("/bad"));
         RemoteConfigStandIn rc(o);
         rc.SetDefaults({{"Greeting", "default"}});
-        rc.SetValueCheck("ConfigData", [](const std::string& v) { return v.find("\"all\"") != std::string::npos ? std::string("wrong type") : std::string(); });
+        rc.SetValueCheck("ConfigData", [](const std::string& v) {
+            return v.find("\"all\"") != std::string::npos ? std::string("wrong type") : std::string();
+        });
         LogCapture log;
         RemoteConfigFetchResult r = Fetch(rc, log);
         EXPECT_FALSE(r.fetched) << c.name;

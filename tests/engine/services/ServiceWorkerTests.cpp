@@ -40,10 +40,11 @@ TEST(MainThreadQueue, WorkFromOtherThreadsRunsOnTheDrainingThreadInOrder) {
     std::vector<int> order;
     std::vector<std::thread::id> threads;
     std::thread t([&] {
-        for (int i = 0; i < 3; ++i) q.Post([&, i] {
-            order.push_back(i);
-            threads.push_back(std::this_thread::get_id());
-        });
+        for (int i = 0; i < 3; ++i)
+            q.Post([&, i] {
+                order.push_back(i);
+                threads.push_back(std::this_thread::get_id());
+            });
     });
     t.join();
     EXPECT_EQ(q.Pending(), 3u);

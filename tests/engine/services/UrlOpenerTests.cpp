@@ -50,7 +50,8 @@ TEST(UrlOpener, ARefusedLinkIsLoggedAndOpensNothing) {
     EXPECT_FALSE(opener.Open("http://play.google.com/"));
     EXPECT_TRUE(opener.Opened().empty());
     EXPECT_EQ(log.Count(LogLevel::Warning), 2);
-    for (auto& e : log.Entries()) EXPECT_EQ(e.text.find("steal"), std::string::npos) << "the refused link is not echoed";
+    for (auto& e : log.Entries())
+        EXPECT_EQ(e.text.find("steal"), std::string::npos) << "the refused link is not echoed";
     EXPECT_TRUE(opener.Open("https://play.google.com/store?id=x"));
     ASSERT_EQ(opener.Opened().size(), 1u);
     EXPECT_EQ(opener.Opened()[0], "https://play.google.com/store?id=x");

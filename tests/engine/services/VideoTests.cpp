@@ -16,7 +16,8 @@
 namespace {
 std::shared_ptr<const std::vector<std::uint8_t>> PromoBytes() {
     std::string error;
-    auto bundle = AssetBundle::LoadFromFile(Assets::DefaultContentDir() + "/StreamingAssets/ph_crosspromo", error);
+    auto bundle =
+        AssetBundle::LoadFromFile(Assets::DefaultContentDir() + "/StreamingAssets/ph_crosspromo", error);
     if (!bundle) return nullptr;
     return std::make_shared<const std::vector<std::uint8_t>>(*bundle->Bytes("promo.ogv"));
 }
@@ -73,7 +74,8 @@ TEST_F(VideoTest, BrokenVideosAreRefusedOrEndEarlyWithoutACrash) {
     EXPECT_NE(error.find("no Theora stream"), std::string::npos) << error;
     // Cut inside the headers, then inside the frames.
     for (std::size_t keep : {std::size_t(200), bytes->size() / 3, bytes->size() - 100}) {
-        auto cut = std::make_shared<const std::vector<std::uint8_t>>(bytes->begin(), bytes->begin() + static_cast<long>(keep));
+        auto cut = std::make_shared<const std::vector<std::uint8_t>>(
+            bytes->begin(), bytes->begin() + static_cast<long>(keep));
         TheoraDecoder c;
         if (!c.Open(cut, error)) continue;
         ImageData frame;

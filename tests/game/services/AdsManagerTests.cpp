@@ -1,7 +1,5 @@
 // The ads manager's event orders, driven through the stand-in SDK: its
 // events come on the SDK's thread and are handed to the main thread.
-#include "game/services/AdsManager.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -10,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/CardButton.h"
+#include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/CrossPromoteBundleVideo.h"
 
@@ -46,8 +45,9 @@ TEST(AdsManager, RewardEarnedThenClosed) {
                          c.Make("FailedToWatch"));
     EXPECT_TRUE(log.Contains("Reward ad: stand-in response 1 (StandInNetwork, filled)"));
     w.Seconds(5.2f);
-    EXPECT_EQ(w.Events(), (std::vector<std::string>{"Ad_Sh_RewardAfterFail", "Ad_OK_RewardAfterFail", "Fail_Continue_3",
-                                                    "Ad_Sk_RewardAfterFail", "FailedToWatch"}));
+    EXPECT_EQ(w.Events(),
+              (std::vector<std::string>{"Ad_Sh_RewardAfterFail", "Ad_OK_RewardAfterFail", "Fail_Continue_3",
+                                        "Ad_Sk_RewardAfterFail", "FailedToWatch"}));
     for (auto id : c.threads) EXPECT_EQ(id, std::this_thread::get_id()) << "handlers run on the main thread";
     // Every close leaves a fresh rewarded advertisement loading.
     auto requests = w.ads->Requests();
@@ -67,7 +67,8 @@ TEST(AdsManager, ClosedBeforeTheEndGivesNoReward) {
     ads->WatchRewardedAd(AdsManager::kRewardedPlacement, c.Make("Continue"), c.Make("FailedToLoad"),
                          c.Make("FailedToWatch"));
     w.Seconds(6.0f);
-    EXPECT_EQ(w.Events(), (std::vector<std::string>{"Ad_Sh_RewardAfterFail", "Ad_Sk_RewardAfterFail", "FailedToWatch"}));
+    EXPECT_EQ(w.Events(),
+              (std::vector<std::string>{"Ad_Sh_RewardAfterFail", "Ad_Sk_RewardAfterFail", "FailedToWatch"}));
     EXPECT_EQ(c.calls, std::vector<std::string>{"FailedToWatch"});
 }
 
@@ -123,7 +124,8 @@ TEST(AdsManager, NothingAtAllStartsNothing) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     // Nothing loaded, no interstitial either: the level-complete step goes on at once.
     int next = 0;
-    ads->WatchInterstitialAd("Level3", [&] { ++next; }, [&] { ++next; }, [&] { ++next; });
+    ads->WatchInterstitialAd(
+        "Level3", [&] { ++next; }, [&] { ++next; }, [&] { ++next; });
     EXPECT_EQ(next, 1);
     w.Seconds(1.0f);
     EXPECT_EQ(w.Events(), (std::vector<std::string>{"FailedToLoad"}));
@@ -137,7 +139,8 @@ TEST(AdsManager, AFailedShowReportsAndStartsNothing) {
     ads->WatchRewardedAd(AdsManager::kRewardedPlacement, c.Make("Continue"), c.Make("FailedToLoad"),
                          c.Make("FailedToWatch"));
     w.Step(2);
-    EXPECT_EQ(w.Events(), (std::vector<std::string>{"Ad_Sh_RewardAfterFail", "Ad_F_RewardAfterFail", "FailedToLoad"}));
+    EXPECT_EQ(w.Events(),
+              (std::vector<std::string>{"Ad_Sh_RewardAfterFail", "Ad_F_RewardAfterFail", "FailedToLoad"}));
     EXPECT_FALSE(ads->AdOnScreen());
 }
 
@@ -149,8 +152,8 @@ TEST(AdsManager, ASecondShowWhileOneIsUpIsIgnored) {
     ads->WatchRewardedAd(AdsManager::kRewardedPlacement, first.Make("Continue"), first.Make("FailedToLoad"),
                          first.Make("FailedToWatch"));
     w.Step(2);
-    ads->WatchRewardedAd(AdsManager::kRewardedPlacement, second.Make("Continue2"), second.Make("FailedToLoad2"),
-                         second.Make("FailedToWatch2"));
+    ads->WatchRewardedAd(AdsManager::kRewardedPlacement, second.Make("Continue2"),
+                         second.Make("FailedToLoad2"), second.Make("FailedToWatch2"));
     ads->WatchInterstitialAd("Level3", second.Make("Next"), second.Make("Next"), second.Make("Next"));
     w.Seconds(5.5f);
     EXPECT_EQ(first.calls, (std::vector<std::string>{"Continue", "FailedToWatch"}));
@@ -174,7 +177,8 @@ TEST(AdsManager, EventsAfterTheManagerIsGoneAreDropped) {
     AdsManager* ads = AdsManager::GetInstance();
     w.Seconds(0.4f);
     bool ran = false;
-    ads->WatchRewardedAd(AdsManager::kRewardedPlacement, [&] { ran = true; }, nullptr, [&] { ran = true; });
+    ads->WatchRewardedAd(
+        AdsManager::kRewardedPlacement, [&] { ran = true; }, nullptr, [&] { ran = true; });
     Destroy(ads->gameObject());
     w.Seconds(6.0f);
     EXPECT_FALSE(ran);

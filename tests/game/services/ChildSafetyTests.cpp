@@ -59,7 +59,8 @@ std::set<std::string> DeviceIdentifiers() {
             if (family != AF_INET && family != AF_INET6) continue;
             char text[NI_MAXHOST];
             socklen_t len = family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
-            if (getnameinfo(a->ifa_addr, len, text, sizeof text, nullptr, 0, NI_NUMERICHOST) == 0) ids.insert(text);
+            if (getnameinfo(a->ifa_addr, len, text, sizeof text, nullptr, 0, NI_NUMERICHOST) == 0)
+                ids.insert(text);
         }
         freeifaddrs(list);
     }
@@ -143,7 +144,8 @@ TEST(ChildSafety, NoRequestLogOrAnalyticsLineNamesTheDeviceOrItsUser) {
     texts.insert(texts.end(), responses.begin(), responses.end());
     texts.insert(texts.end(), opened.begin(), opened.end());
     for (const std::string& t : texts)
-        for (const std::string& id : ids) EXPECT_EQ(t.find(id), std::string::npos) << "'" << id << "' in: " << t;
+        for (const std::string& id : ids)
+            EXPECT_EQ(t.find(id), std::string::npos) << "'" << id << "' in: " << t;
 }
 
 TEST(ChildSafety, NoFullScreenAdvertisementBeforeALevelHasStarted) {
@@ -161,9 +163,11 @@ TEST(ChildSafety, NoFullScreenAdvertisementBeforeALevelHasStarted) {
                 AdsManager* ads = AdsManager::GetInstance();
                 ASSERT_NE(ads, nullptr);
                 int refused = 0;
-                ads->WatchRewardedAd(AdsManager::kRewardedPlacement, nullptr, [&] { ++refused; }, nullptr);
+                ads->WatchRewardedAd(
+                    AdsManager::kRewardedPlacement, nullptr, [&] { ++refused; }, nullptr);
                 ads->CreateInterstitialAd(0);
-                ads->WatchInterstitialAd("Level1", nullptr, [&] { ++refused; }, nullptr);
+                ads->WatchInterstitialAd(
+                    "Level1", nullptr, [&] { ++refused; }, nullptr);
                 EXPECT_EQ(refused, 2) << SceneManager::GetActiveSceneName();
             }
             EXPECT_FALSE(sdk->Showing());
@@ -203,7 +207,8 @@ TEST(ChildSafety, EveryAdvertisementCanBeClosedAtAnyMoment) {
             w.Step(1);
             w.Seconds(after);
             ASSERT_TRUE(card->IsOpen()) << rewarded << " " << after;
-            ASSERT_TRUE(w.Tap(card->CloseButton()->gameObject())) << "the close button is there at " << after << " s";
+            ASSERT_TRUE(w.Tap(card->CloseButton()->gameObject()))
+                << "the close button is there at " << after << " s";
             w.Step(2);
             EXPECT_EQ(closed, 1) << rewarded << " " << after;
             EXPECT_FALSE(card->IsOpen());
@@ -214,12 +219,13 @@ TEST(ChildSafety, EveryAdvertisementCanBeClosedAtAnyMoment) {
         World w(AdFill::NoFill);
         w.Seconds(0.4f);
         int ended = 0;
-        AdsManager::GetInstance()->WatchRewardedAd(AdsManager::kRewardedPlacement, [&] { ++ended; }, nullptr,
-                                                   [&] { ++ended; });
+        AdsManager::GetInstance()->WatchRewardedAd(
+            AdsManager::kRewardedPlacement, [&] { ++ended; }, nullptr, [&] { ++ended; });
         w.Step(1);
         w.Seconds(after);
         auto* promo = CrossPromoteBundleVideo::GetInstance();
-        CardButton* close = promo->m_VideoPanel->activeInHierarchy() ? promo->m_SkipButton.Get() : promo->m_CloseButton.Get();
+        CardButton* close =
+            promo->m_VideoPanel->activeInHierarchy() ? promo->m_SkipButton.Get() : promo->m_CloseButton.Get();
         ASSERT_TRUE(w.Tap(close->gameObject())) << after;
         EXPECT_EQ(ended, 1) << after;
         EXPECT_FALSE(promo->IsRunning());
@@ -230,16 +236,19 @@ TEST(ChildSafety, TheStoreLinkIsHttpsToAnAllowedHostWithTheReferrerAndNothingEls
     World w;
     const UrlPolicy& policy = w.services->Urls().Policy();
     std::string error;
-    auto bundle = AssetBundle::LoadFromFile(Assets::DefaultContentDir() + "/StreamingAssets/ph_crosspromo", error);
+    auto bundle =
+        AssetBundle::LoadFromFile(Assets::DefaultContentDir() + "/StreamingAssets/ph_crosspromo", error);
     ASSERT_TRUE(bundle) << error;
     std::string link = (*bundle->LoadJson("ph_crosspromo", error))["components"][0]["m_Link"];
     std::string full = link + CrossPromoteBundleVideo::kReferrer;
     EXPECT_TRUE(policy.Allows(full));
     EXPECT_EQ(full.rfind("https://", 0), 0u);
-    EXPECT_NE(full.find("&referrer=utm_source%3DQuendrel%26utm_campaign%3DCrossPromoteVideo"), std::string::npos);
-    for (std::string other : {"http://play.google.com/store/apps/details?id=x", "https://example.com/?id=x",
-                              "market://details?id=x", "javascript:alert(1)", "file:///etc/hosts",
-                              "https://play.google.com.example.com/", "https://play.google.com@example.com/"}) {
+    EXPECT_NE(full.find("&referrer=utm_source%3DQuendrel%26utm_campaign%3DCrossPromoteVideo"),
+              std::string::npos);
+    for (std::string other :
+         {"http://play.google.com/store/apps/details?id=x", "https://example.com/?id=x",
+          "market://details?id=x", "javascript:alert(1)", "file:///etc/hosts",
+          "https://play.google.com.example.com/", "https://play.google.com@example.com/"}) {
         LogCapture log;
         EXPECT_FALSE(w.services->Urls().Open(other)) << other;
         EXPECT_EQ(log.Count(LogLevel::Warning), 1) << other;

@@ -1,8 +1,6 @@
 // The remote per-level configuration: the first entry of a level counts,
 // only 1 allows, the fetch waits for the menu and the analytics check, and
 // a value the game cannot read keeps what is in use.
-#include "game/services/ConfigManager.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/RemoteConfigStandIn.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/ConfigManager.h"
 
 using services_test::Object;
 
@@ -19,7 +18,8 @@ namespace {
 // A run with the configuration manager in "Preloader" (and analytics), the
 // remote configuration reading `source`.
 struct ConfigWorld {
-    explicit ConfigWorld(Json managerFields = Json::object(), int analyticsLatencyMs = 0) : fields(std::move(managerFields)) {
+    explicit ConfigWorld(Json managerFields = Json::object(), int analyticsLatencyMs = 0)
+        : fields(std::move(managerFields)) {
         AnalyticsSdk::Instance().Configure(DependencyStatus::Available, analyticsLatencyMs);
         Setup();
     }
@@ -31,8 +31,10 @@ struct ConfigWorld {
     }
     void Setup() {
         const Json& managerFields = fields;
-        te->RegisterScene("Preloader", Json{{"objects", Json::array({Object("AnalyticsManager", "AnalyticsManager"),
-                                                                     Object("ConfigManager", "ConfigManager", managerFields)})}});
+        te->RegisterScene(
+            "Preloader",
+            Json{{"objects", Json::array({Object("AnalyticsManager", "AnalyticsManager"),
+                                          Object("ConfigManager", "ConfigManager", managerFields)})}});
         te->RegisterScene("Menu", Json{{"objects", Json::array()}});
         source = te.dataDir() + "/remote.json";
         RemoteConfigOptions o;
@@ -65,7 +67,9 @@ struct ConfigWorld {
     RemoteConfigStandIn* remote = nullptr;
 };
 
-std::string Levels(const std::string& entries) { return R"({"ConfigData": {"m_AdsData": [)" + entries + "]}}"; }
+std::string Levels(const std::string& entries) {
+    return R"({"ConfigData": {"m_AdsData": [)" + entries + "]}}";
+}
 }  // namespace
 
 TEST(ConfigData, TheFirstEntryOfALevelCountsAndOnlyOneAllows) {
@@ -122,7 +126,8 @@ TEST(ConfigData, MistypedOrOutOfRangeTextsAreRefusedWhole) {
     for (int i = 0; i < 101; ++i) many += std::string(i ? "," : "") + R"({"LevelName": "Level1"})";
     std::string error;
     EXPECT_FALSE(ConfigData::Parse(many + "]}", error));
-    EXPECT_TRUE(ConfigData::Parse(R"({"m_AdsData": [{"LevelName": "Level1", "ShowAd": 2147483647, "Extra": 1}]})", error));
+    EXPECT_TRUE(ConfigData::Parse(
+        R"({"m_AdsData": [{"LevelName": "Level1", "ShowAd": 2147483647, "Extra": 1}]})", error));
     EXPECT_TRUE(ConfigData::Parse("{}", error));
 }
 
@@ -149,14 +154,16 @@ TEST(ConfigManager, TheFetchWaitsForTheMenuAndTheAnalyticsCheck) {
     EXPECT_TRUE(w.Manager()->StartedFetch());
     EXPECT_TRUE(w.Manager()->CanWatchAdOnLevel("Level1"));
     EXPECT_TRUE(w.Manager()->CanShowReview("Level1"));
-    EXPECT_FALSE(w.Manager()->CanWatchAdOnLevel("Level2")) << "the fetched record replaces the whole defaults";
+    EXPECT_FALSE(w.Manager()->CanWatchAdOnLevel("Level2"))
+        << "the fetched record replaces the whole defaults";
 }
 
 TEST(ConfigManager, WithoutTheAnalyticsServicesItNeverFetches) {
     AnalyticsSdk::Instance().Configure(DependencyStatus::UnavailableMissing, 0);
     TestEngine te;
-    te->RegisterScene("Preloader", Json{{"objects", Json::array({Object("AnalyticsManager", "AnalyticsManager"),
-                                                                 Object("ConfigManager", "ConfigManager")})}});
+    te->RegisterScene("Preloader",
+                      Json{{"objects", Json::array({Object("AnalyticsManager", "AnalyticsManager"),
+                                                    Object("ConfigManager", "ConfigManager")})}});
     te->RegisterScene("Menu", Json{{"objects", Json::array()}});
     ASSERT_TRUE(te->LoadSceneNow("Preloader"));
     te->LoadScene("Menu");

@@ -1,7 +1,5 @@
 // The cross-promotion: the bundle read once a run, the store link with its
 // referrer, the screen kept awake, and every broken bundle giving " no asset".
-#include "game/services/CrossPromoteBundleVideo.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,15 +8,16 @@
 #include "ServicesScene.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/services/AssetBundle.h"
 #include "engine/services/CardButton.h"
 #include "engine/services/UrlOpener.h"
-#include "engine/render/Camera.h"
 #include "engine/services/VideoPlayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/services/AdsManager.h"
 #include "game/services/CrossPromoteBundleData.h"
+#include "game/services/CrossPromoteBundleVideo.h"
 
 using services_test::World;
 
@@ -30,18 +29,16 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// A streaming-assets folder under the content folder holding `bytes` as the bundle.
+// A streaming-assets folder of a test's own holding `bytes` as the bundle.
 struct Folder {
     explicit Folder(const std::vector<std::uint8_t>& bytes) {
-        name = "test-streaming-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        path = Assets::DefaultContentDir() + "/" + name;
-        std::filesystem::create_directories(path);
+        path = MakeTempDir("hh-streaming");
+        name = path;
         std::ofstream(path + "/ph_crosspromo", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     ~Folder() { std::filesystem::remove_all(path); }
     std::string name, path;
-    static inline int counter = 0;
 };
 
 // The shipped bundle with its template replaced.
@@ -124,7 +121,8 @@ TEST(CrossPromote, ALinkToAnotherHostIsRefused) {
     LogCapture log;
     ASSERT_TRUE(w.Tap(promo->m_StoreButton->gameObject()));
     EXPECT_TRUE(w.services->Urls().Opened().empty());
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Refused to open a link: the host evil.example is not on the allow-list"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "Refused to open a link: the host evil.example is not on the allow-list"));
     EXPECT_EQ(o.completed, 1);  // the child still gets the continue
 }
 
@@ -190,7 +188,8 @@ TEST(CrossPromote, BrokenBundlesGiveNoAssetAndNeverACrash) {
         EXPECT_FALSE(promo->IsAllLoaded());
         // The ads manager offers nothing in its place.
         int failed = 0;
-        AdsManager::GetInstance()->WatchRewardedAd("RewardAfterFail", nullptr, [&] { ++failed; }, nullptr);
+        AdsManager::GetInstance()->WatchRewardedAd(
+            "RewardAfterFail", nullptr, [&] { ++failed; }, nullptr);
         EXPECT_EQ(failed, 1) << c.name;
     }
     Folder missing({});
@@ -211,7 +210,8 @@ TEST(CrossPromote, ABundleWithAPartMissingIsNotStarted) {
     // The defaults from the settings stand where the template gives nothing.
     EXPECT_EQ(promo->m_Data->m_AppName, "Puddle Hop");
     int failed = 0;
-    AdsManager::GetInstance()->WatchRewardedAd("RewardAfterFail", nullptr, [&] { ++failed; }, nullptr);
+    AdsManager::GetInstance()->WatchRewardedAd(
+        "RewardAfterFail", nullptr, [&] { ++failed; }, nullptr);
     EXPECT_EQ(failed, 1);
     EXPECT_FALSE(promo->IsRunning());
 }

@@ -1,7 +1,5 @@
 // The review prompt: its date rule across month and year boundaries, the
 // flow's outcomes, and a continuation that runs exactly once.
-#include "game/services/ReviewManagerDialog.h"
-
 #include <gtest/gtest.h>
 
 #include "ServicesScene.h"
@@ -11,6 +9,7 @@
 #include "engine/services/StandInStoreReview.h"
 #include "game/flow/LevelManager.h"
 #include "game/services/ReviewDate.h"
+#include "game/services/ReviewManagerDialog.h"
 
 using services_test::Object;
 
@@ -18,8 +17,9 @@ namespace {
 struct ReviewWorld {
     explicit ReviewWorld(ReviewStandInMode mode = ReviewStandInMode::Ok, float viewerSeconds = 0.5f) {
         AnalyticsSdk::Instance().Configure(DependencyStatus::Available, 0);
-        te->RegisterScene("Level4", Json{{"objects", Json::array({Object("AnalyticsManager", "AnalyticsManager"),
-                                                                  Object("ReviewManagerDialog", "ReviewManagerDialog")})}});
+        te->RegisterScene(
+            "Level4", Json{{"objects", Json::array({Object("AnalyticsManager", "AnalyticsManager"),
+                                                    Object("ReviewManagerDialog", "ReviewManagerDialog")})}});
         review = ServicesSystem::Current()->ReviewStandIn();
         review->SetMode(mode);
         static_cast<HeadlessReviewViewer&>(review->Presenter()).SetSeconds(viewerSeconds);
@@ -76,8 +76,7 @@ TEST(ReviewManagerDialog, TheDayOfTheMonthRuleAcrossMonthAndYearEnds) {
         {"2027-01-05", {2027, 2, 5}, true},    // the 5th of the next month too
         {"2026-12-05", {2027, 1, 5}, true},    // and over the year's end
         {"2027-01-31", {2027, 2, 28}, false},  // February has no 31st: never suppressed there
-        {"2027-01-31", {2027, 3, 31}, true},
-        {"2027-02-28", {2027, 3, 1}, false},
+        {"2027-01-31", {2027, 3, 31}, true},  {"2027-02-28", {2027, 3, 1}, false},
         {"31/01/2027", {2027, 1, 31}, false},  // a text that is no date counts as not shown
         {"", {2027, 1, 31}, false},
     };

@@ -2,7 +2,6 @@
 // promotion plays to its end card, its close button grants the continue, and
 // the bundle is read once for two promotions.
 #include <gtest/gtest.h>
-
 #include <stb/stb_image.h>
 
 #include <cstdlib>
@@ -33,9 +32,10 @@ TEST(ServicesProgram, WithoutFillThePromotionPlaysAndItsCloseButtonGrantsTheCont
         // The first end card is up from about frame 305, the second from about 670.
         script << "400 " << kTapClose << "401 " << kLiftClose << "760 " << kTapClose << "761 " << kLiftClose;
     }
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " HATHEIST_BIN
-                      " --headless --scene ServicesCheck --ads nofill --frames 800 --data-dir " + dir +
-                      " --input " + dir + "/taps.txt --summary " + dir + "/summary.json > " + dir + "/log.txt 2>&1";
+    std::string cmd =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " HATHEIST_BIN
+        " --headless --scene ServicesCheck --ads nofill --frames 800 --data-dir " +
+        dir + " --input " + dir + "/taps.txt --summary " + dir + "/summary.json > " + dir + "/log.txt 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::string log = ReadTextFile(dir + "/log.txt").value_or("");
     EXPECT_EQ(Count(log, "Services check: asking for RewardAfterFail"), 2) << log;
@@ -49,12 +49,14 @@ TEST(ServicesProgram, WithoutFillThePromotionPlaysAndItsCloseButtonGrantsTheCont
     std::filesystem::remove_all(dir);
 }
 
-TEST(ServicesProgram, TheEndCardIsDrawn) {
+TEST(ServicesPicture, TheEndCardIsDrawn) {
     std::string dir = MakeTempDir("hh-program");
     std::string png = dir + "/end.png";
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " HATHEIST_BIN
-                      " --scene ServicesCheck --ads nofill --frames 120 --fixed-dt 0.05 --width 640 --height 360 --data-dir " + dir +
-                      " --screenshot " + png + " > " + dir + "/log.txt 2>&1";
+    std::string cmd =
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " HATHEIST_BIN
+        " --scene ServicesCheck --ads nofill --frames 120 --fixed-dt 0.05 --width 640 --height 360 "
+        "--data-dir " +
+        dir + " --screenshot " + png + " > " + dir + "/log.txt 2>&1";
     if (std::system(cmd.c_str()) != 0 || !std::filesystem::exists(png)) {
         std::filesystem::remove_all(dir);
         GTEST_SKIP() << "no offscreen GL here";

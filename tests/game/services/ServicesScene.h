@@ -30,9 +30,13 @@ inline Json Object(const std::string& name, const std::string& type, Json fields
 
 // The managers of "Preloader" that the advertisement flow needs.
 inline Json Managers(const std::string& streamingAssets = "StreamingAssets") {
-    Json promo = {{"template", "CrossPromo"}, {"name", "CrossPromoteBundleVideo"},
-                  {"components", Json::array({{{"type", "CrossPromoteBundleVideo"}, {"m_StreamingAssets", streamingAssets}}})}};
-    return Json::array({Object("AnalyticsManager", "AnalyticsManager"), Object("AdsManager", "AdsManager"), promo});
+    Json promo = {
+        {"template", "CrossPromo"},
+        {"name", "CrossPromoteBundleVideo"},
+        {"components",
+         Json::array({{{"type", "CrossPromoteBundleVideo"}, {"m_StreamingAssets", streamingAssets}}})}};
+    return Json::array(
+        {Object("AnalyticsManager", "AnalyticsManager"), Object("AdsManager", "AdsManager"), promo});
 }
 
 class World {

@@ -24,8 +24,8 @@ struct StandardConfig {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Hat Heist";
-    bool gizmos = false;  // keep and draw debug lines, spheres and labels
-    std::string screenshotPath;      // PNG of this frame (-1: the last one drawn)
+    bool gizmos = false;         // keep and draw debug lines, spheres and labels
+    std::string screenshotPath;  // PNG of this frame (-1: the last one drawn)
     long long screenshotFrame = -1;
     std::string adFill;              // the ads stand-in's fill; empty: the settings
     std::string remoteConfigSource;  // empty: the settings

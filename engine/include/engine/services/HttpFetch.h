@@ -11,8 +11,8 @@ struct HttpFetchOptions {
     long totalTimeoutMs = 10000;
     std::size_t maxBytes = 64 * 1024;
     int maxRedirects = 3;
-    std::string caFile;  // empty: the system's certificate authorities
-    std::string userAgent = "HatHeist";  // names the game only, never the device
+    std::string caFile;                         // empty: the system's certificate authorities
+    std::string userAgent = "HatHeist";         // names the game only, never the device
     const std::atomic<bool>* cancel = nullptr;  // set: the transfer stops (shutdown)
 };
 

@@ -1,11 +1,9 @@
 #pragma once
-// The ads SDK's stand-in: advertisements load after a latency and can fail to load (no fill) or to show, as chosen, so every
-// path of the game can be run; shown, they are put up by a presenter (the
-// canvas card, or a headless viewer) with a countdown, and earn their reward
-// only once watched to the end. Every event is raised on the SDK's own
-// thread. The latency is counted on the engine's clock (unscaled), so a
-// headless run, which runs far faster than real time, sees the same loads at
-// the same frames as a windowed one.
+// The ads SDK's stand-in: advertisements load after a latency and can fail to load (no fill) or to show, as
+// chosen, so every path of the game can be run; shown, they are put up by a presenter (the canvas card, or a
+// headless viewer) with a countdown, and earn their reward only once watched to the end. Every event is
+// raised on the SDK's own thread. The latency is counted on the engine's clock (unscaled), so a headless run,
+// which runs far faster than real time, sees the same loads at the same frames as a windowed one.
 //
 // It serves children only: a request made while the app's configuration is
 // not tagged child-directed is refused (and logged). Every request is

@@ -12,10 +12,10 @@
 #include "engine/services/StoreReview.h"
 
 enum class ReviewStandInMode {
-    Ok,           // the flow is shown and ends
-    RequestFails, // the request ends with an error
-    LaunchFails,  // the request works, the launch ends with an error
-    Silent,       // nothing ever answers
+    Ok,            // the flow is shown and ends
+    RequestFails,  // the request ends with an error
+    LaunchFails,   // the request works, the launch ends with an error
+    Silent,        // nothing ever answers
 };
 // "ok", "requestfail", "launchfail" or "silent"; false for anything else.
 bool ParseReviewMode(const std::string& text, ReviewStandInMode& out);

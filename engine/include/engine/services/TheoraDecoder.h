@@ -24,7 +24,7 @@ public:
     // The next frame into `out` (the same picture again for a repeated frame).
     Result Next(ImageData& out, std::string& error);
 
-    int Width() const;   // of the shown picture
+    int Width() const;  // of the shown picture
     int Height() const;
     double FramesPerSecond() const;
 

@@ -33,7 +33,7 @@ public:
     Ref<Camera> targetCamera;
     std::shared_ptr<const VideoClip> clip;
 
-    Event<VideoPlayer&> loopPointReached;                     // the end of the clip was reached
+    Event<VideoPlayer&> loopPointReached;                   // the end of the clip was reached
     Event<VideoPlayer&, const std::string&> errorReceived;  // the clip cannot be played
 
     void Play();

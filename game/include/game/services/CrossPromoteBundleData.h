@@ -26,7 +26,7 @@ public:
     std::shared_ptr<const VideoClip> m_Ad;
     std::shared_ptr<const BundleTexture> m_Background;
     std::shared_ptr<const BundleTexture> m_Icon;
-    std::string m_Link;     // ends in a query: further parameters join with "&"
+    std::string m_Link;  // ends in a query: further parameters join with "&"
     std::string m_AppName;
 
     // The assets' names in the bundle, as the template gives them.

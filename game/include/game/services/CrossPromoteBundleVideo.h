@@ -28,7 +28,8 @@ public:
     static CrossPromoteBundleVideo* GetInstance();
 
     static constexpr const char* kBundleName = "ph_crosspromo";
-    static constexpr const char* kReferrer = "&referrer=utm_source%3DQuendrel%26utm_campaign%3DCrossPromoteVideo";
+    static constexpr const char* kReferrer =
+        "&referrer=utm_source%3DQuendrel%26utm_campaign%3DCrossPromoteVideo";
 
     Ref<VideoPlayer> m_Player;
     Ref<Image> m_Background;
@@ -43,7 +44,7 @@ public:
     Ref<CrossPromoteBundleData> m_Data;
     Callback m_CompleteAction;
     Callback m_FailedAction;
-    // The streaming-assets folder, under the content folder.
+    // The streaming-assets folder, under the content folder (or a full path).
     std::string m_StreamingAssets = "StreamingAssets";
 
     void OnCreate() override;
