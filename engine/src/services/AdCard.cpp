@@ -27,10 +27,10 @@ void AdCard::Open(AdKind kind, float seconds) {
         kind == AdKind::Rewarded ? Color(0.33f, 0.74f, 0.98f, 1.0f) : Color(0.55f, 0.85f, 0.4f, 1.0f));
     board->raycastTarget = false;
     GameObject* b = board->gameObject();
-    AddImage(b, "Sun", Vec2(0.5f), Vec2(0.5f), Vec2(-330.0f, 120.0f), Vec2(260.0f),
+    AddImage(b, "Sun", Vec2(0.5f), Vec2(0.5f), Vec2(-360.0f, 10.0f), Vec2(240.0f),
              Color(1.0f, 0.86f, 0.3f, 1.0f), "builtin:circle")
         ->raycastTarget = false;
-    AddImage(b, "Hill", Vec2(0.5f), Vec2(0.5f), Vec2(240.0f, -260.0f), Vec2(760.0f),
+    AddImage(b, "Hill", Vec2(0.5f), Vec2(0.5f), Vec2(300.0f, -90.0f), Vec2(500.0f),
              Color(0.3f, 0.66f, 0.3f, 1.0f), "builtin:circle")
         ->raycastTarget = false;
     AddText(b, "Label", "Stand-in advertisement", 64.0f, kWhite, Vec2(0.0f, 0.7f), Vec2(1.0f, 1.0f));
