@@ -1,5 +1,8 @@
 // hatheist: the game. A window when a display is there; --headless runs
 // without one. Every run is scriptable (scene, frames, input, summary).
+#include <SDL.h>
+
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -7,9 +10,6 @@
 #include <fstream>
 #include <iostream>
 #include <thread>
-
-#include <CLI/CLI.hpp>
-#include <SDL.h>
 
 #include "RunSummary.h"
 #include "engine/core/Assets.h"
@@ -64,6 +64,12 @@ int main(int argc, char** argv) {
     cli.add_option("--height", height, "Window height in pixels")->check(CLI::Range(64, 8192));
     bool gizmos = false;
     cli.add_flag("--gizmos", gizmos, "Draw the debug lines, spheres and labels of components");
+    std::string adFill, remoteConfig;
+    cli.add_option("--ads", adFill,
+                   "What the ads stand-in does: fill, nofill (nothing loads) or fail (fails to show)")
+        ->check(CLI::IsMember({"fill", "nofill", "fail"}));
+    cli.add_option("--remote-config", remoteConfig,
+                   "Source of the remote configuration: a file, or an https address (not in headless runs)");
     cli.add_flag("--version", version, "Print the version and exit");
     CLI11_PARSE(cli, argc, argv);
     std::atexit(SDL_Quit);
@@ -85,6 +91,8 @@ int main(int argc, char** argv) {
     systems.height = height;
     systems.screenshotPath = screenshotPath;
     systems.gizmos = gizmos;
+    systems.adFill = adFill;
+    systems.remoteConfigSource = remoteConfig;
 
     // The content folder: as given, or found from where the program runs.
     // Without it nothing can start, so say where we looked.
@@ -149,7 +157,8 @@ int main(int argc, char** argv) {
     AnalyticsSdk::Instance().Join();
     if (!screenshotPath.empty()) {
         auto* renderer = engine.GetSystem<RenderSystem>();
-        if (!renderer || !renderer->WritePendingScreenshot()) Log::Error("No screenshot was written to " + screenshotPath);
+        if (!renderer || !renderer->WritePendingScreenshot())
+            Log::Error("No screenshot was written to " + screenshotPath);
     }
     if (!summaryPath.empty()) WriteRunSummary(summaryPath, engine, frame);
     return 0;

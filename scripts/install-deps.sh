@@ -11,7 +11,8 @@ pkgs=(build-essential cmake pkg-config git
       xvfb xauth libgl1-mesa-dri libegl1 libgl1
       clang libclang-rt-14-dev
       libvorbis-dev sox libsox-fmt-base espeak-ng
-      desktop-file-utils appstream-util file dpkg-dev)
+      desktop-file-utils appstream-util file dpkg-dev
+      libcurl4-openssl-dev libssl-dev openssl libtheora-dev libogg-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
