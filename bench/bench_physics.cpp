@@ -48,6 +48,8 @@ std::unique_ptr<Engine> MakeEngine(int n, std::vector<Rigidbody*>* bodies = null
     EngineConfig cfg;
     cfg.dataDir = (std::filesystem::temp_directory_path() / "hh-bench-physics").string();
     std::filesystem::create_directories(cfg.dataDir);
+    // Physics alone: the step is what is measured.
+    cfg.systems.push_back(MakeSystemEntry<PhysicsSystem>("PhysicsSystem"));
     auto engine = std::make_unique<Engine>(cfg);
     float g = GroundSize(n);
     // Ground in tiles of sensible size (rays against one huge box are imprecise).
