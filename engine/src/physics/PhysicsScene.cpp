@@ -7,9 +7,10 @@
 PhysicsScene::PhysicsScene() {
     m_Config = std::make_unique<btDefaultCollisionConfiguration>();
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Config.get());
-    m_Broadphase = std::make_unique<btDbvtBroadphase>();
+    m_Pairs = std::make_unique<PairCache>();
+    m_Broadphase = std::make_unique<btDbvtBroadphase>(m_Pairs.get());
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
+    m_World = std::make_unique<PhysicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
                                                         m_Solver.get(), m_Config.get());
     m_World->setGravity(ToBt(m_Gravity));
     // Static geometry is re-boxed by hand when it moves; ten thousand coins

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "ContactTracker.h"
+#include "PairCache.h"
 #include "PhysicsHandle.h"
+#include "PhysicsWorld.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/LayerMask.h"
@@ -123,9 +125,10 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
     std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
+    std::unique_ptr<PairCache> m_Pairs;  // outlives the broadphase that uses it
     std::unique_ptr<btBroadphaseInterface> m_Broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> m_World;
+    std::unique_ptr<PhysicsWorld> m_World;
 
     std::vector<std::unique_ptr<ColliderRec>> m_Colliders;
     std::vector<std::unique_ptr<BodyRec>> m_Bodies;
