@@ -364,8 +364,8 @@ void BM_RaysPastCoins(benchmark::State& state) {
         AllocCount a0 = AllocCount::Now();
         RaycastHit hit;
         for (int i = 0; i < kCoinRays; ++i)
-            engineHits += Physics::Raycast(CoinRayOrigin(i), Vec3(0, -1, 0), hit, 10.0f, mask) &&
-                          hit.point.y < 0.01f;
+            engineHits +=
+                Physics::Raycast(CoinRayOrigin(i), Vec3(0, -1, 0), hit, 10.0f, mask) && hit.point.y < 0.01f;
         AllocCount a1 = AllocCount::Now();
         auto t1 = Clock::now();
         for (int i = 0; i < kCoinRays; ++i) {

@@ -10,8 +10,8 @@ PhysicsScene::PhysicsScene() {
     m_Pairs = std::make_unique<PairCache>();
     m_Broadphase = std::make_unique<btDbvtBroadphase>(m_Pairs.get());
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_World = std::make_unique<PhysicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
-                                                        m_Solver.get(), m_Config.get());
+    m_World = std::make_unique<PhysicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                             m_Config.get());
     m_World->setGravity(ToBt(m_Gravity));
     // Static geometry is re-boxed by hand when it moves; ten thousand coins
     // should not be re-boxed every step.
@@ -19,6 +19,8 @@ PhysicsScene::PhysicsScene() {
 }
 
 PhysicsScene::~PhysicsScene() {
+    for (std::size_t i = 0; i < m_Bodies.size(); ++i) Unwatch(*m_Bodies[i], int(i));
+    for (std::size_t i = 0; i < m_Colliders.size(); ++i) Unwatch(*m_Colliders[i], int(i));
     for (auto& b : m_Bodies) {
         if (b->inWorld) m_World->removeRigidBody(b->body.get());
         if (b->comp) {
@@ -115,6 +117,7 @@ void PhysicsScene::DisableCollider(Collider& c) {
     ColliderRec* r = Col(c.m_Slot);
     if (!r || r->comp != &c || !r->want) return;
     r->want = false;
+    Unwatch(*r, c.m_Slot);  // the component may be gone before the flush
     MarkDirty(*r, c.m_Slot, m_DirtyColliders);
     ExitPairsOf(*r);
 }
@@ -147,6 +150,7 @@ void PhysicsScene::DisableBody(Rigidbody& b) {
     BodyRec* r = Body(b.m_Slot);
     if (!r || r->comp != &b || !r->want) return;
     r->want = false;
+    Unwatch(*r, b.m_Slot);
     if (r->body) {
         b.m_Velocity = ToGlm(r->body->getLinearVelocity());
         b.m_AngularVelocity = ToGlm(r->body->getAngularVelocity());

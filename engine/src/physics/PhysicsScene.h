@@ -14,6 +14,7 @@
 #include "PhysicsHandle.h"
 #include "PhysicsWorld.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -24,7 +25,7 @@ class Rigidbody;
 class Component;
 class GameObject;
 
-class PhysicsScene {
+class PhysicsScene : private TransformWatcher {
 public:
     PhysicsScene();
     ~PhysicsScene();
@@ -88,6 +89,14 @@ private:
     struct BodyRec;
     struct Event;
 
+    // Transforms of placed colliders and bodies in the world are watched, so a
+    // step looks only at those that moved (key: slot * 2, + 1 for a body).
+    void TransformStale(Transform& t, std::uintptr_t key) override;
+    void Watch(ColliderRec& r, int slot);
+    void Unwatch(ColliderRec& r, int slot);
+    void Watch(BodyRec& b, int slot);
+    void Unwatch(BodyRec& b, int slot);
+
     ColliderRec* Col(int slot) const;
     BodyRec* Body(int slot) const;
     Collider* Resolve(PhysicsHandle h) const;
@@ -135,6 +144,10 @@ private:
     std::vector<int> m_FreeColliders, m_FreeBodies;
     std::vector<int> m_DirtyColliders, m_DirtyBodies;
     std::vector<int> m_ShapeDirtyBodies;  // bodies whose compound needs rebuilding
+    // Slots whose transform went stale since the last look, and those of them
+    // that moved for real (scratch, sorted so Bullet hears in slot order).
+    std::vector<int> m_StaleColliders, m_StaleBodies;
+    std::vector<int> m_MovedColliders, m_MovedBodies;
     uint64_t m_NextSerial = 1;
 
     ContactTracker m_Tracker;

@@ -134,6 +134,7 @@ void PhysicsScene::Place(ColliderRec& r) {
         m_ShapeDirtyBodies.push_back(d);
         r.placed = true;
         r.version = c.transform().WorldVersion();
+        Watch(r, slot);
         return;
     }
     if (d >= 0 && mesh && !m_Bodies[d]->comp->isKinematic)
@@ -168,10 +169,12 @@ void PhysicsScene::Place(ColliderRec& r) {
     SetObjectPose(r);
     m_World->addCollisionObject(r.object.get(), group, MaskOf(group));
     r.placed = true;
+    Watch(r, slot);
 }
 
 void PhysicsScene::Unplace(ColliderRec& r, int slot) {
     if (!r.placed) return;
+    Unwatch(r, slot);
     if (r.inCompound) {
         if (BodyRec* b = Body(r.body)) {
             // By slot: the component may already be gone.
@@ -376,6 +379,7 @@ void PhysicsScene::Flush() {
                     if (ColliderRec* r = Col(c->m_Slot); r && r->comp == c)
                         MarkDirty(*r, c->m_Slot, m_DirtyColliders);
             }
+            Watch(b, slot);
         }
         std::vector<int> colliders;
         colliders.swap(m_DirtyColliders);

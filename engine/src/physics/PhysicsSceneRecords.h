@@ -29,6 +29,8 @@ struct PhysicsScene::ColliderRec {
     uint32_t builtRevision = ~0u;
     Vec3 builtScale{-1.0f};
     uint64_t version = ~0ull;
+    Transform* watched = nullptr;
+    bool stale = false;  // listed in m_StaleColliders
     btTransform childLocal = btTransform::getIdentity();
 
     PhysicsHandle handle(int slot) const { return {slot, gen}; }
@@ -65,6 +67,8 @@ struct PhysicsScene::BodyRec {
     Vec3 prevP{0.0f}, curP{0.0f};
     Quat prevQ{1, 0, 0, 0}, curQ{1, 0, 0, 0};
     uint64_t version = ~0ull;
+    Transform* watched = nullptr;
+    bool stale = false;  // listed in m_StaleBodies
     Vec3 preStepVelocity{0.0f};
 };
 

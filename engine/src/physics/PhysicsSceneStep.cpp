@@ -1,5 +1,6 @@
 // PhysicsScene: stepping, following transforms moved by code and writing
 // poses back.
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsSceneRecords.h"
@@ -11,14 +12,78 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 }
 }  // namespace
 
+void PhysicsScene::TransformStale(Transform&, std::uintptr_t key) {
+    int slot = int(key >> 1);
+    if (key & 1) {
+        BodyRec& b = *m_Bodies[std::size_t(slot)];
+        if (!b.stale) {
+            b.stale = true;
+            m_StaleBodies.push_back(slot);
+        }
+    } else {
+        ColliderRec& r = *m_Colliders[std::size_t(slot)];
+        if (!r.stale) {
+            r.stale = true;
+            m_StaleColliders.push_back(slot);
+        }
+    }
+}
+
+namespace {
+std::uintptr_t WatchKey(int slot, bool body) { return (std::uintptr_t(slot) << 1) | (body ? 1u : 0u); }
+}  // namespace
+
+void PhysicsScene::Watch(ColliderRec& r, int slot) {
+    Transform* t = &r.comp->transform();
+    if (r.watched == t) return;
+    Unwatch(r, slot);
+    t->AddWatcher(this, WatchKey(slot, false));
+    r.watched = t;
+    // Looked at by the next sync: it may have moved while nobody watched.
+    TransformStale(*t, WatchKey(slot, false));
+}
+
+void PhysicsScene::Unwatch(ColliderRec& r, int slot) {
+    if (!r.watched) return;
+    r.watched->RemoveWatcher(this, WatchKey(slot, false));
+    r.watched = nullptr;
+}
+
+void PhysicsScene::Watch(BodyRec& b, int slot) {
+    Transform* t = &b.comp->transform();
+    if (b.watched == t) return;
+    Unwatch(b, slot);
+    t->AddWatcher(this, WatchKey(slot, true));
+    b.watched = t;
+    TransformStale(*t, WatchKey(slot, true));
+}
+
+void PhysicsScene::Unwatch(BodyRec& b, int slot) {
+    if (!b.watched) return;
+    b.watched->RemoveWatcher(this, WatchKey(slot, true));
+    b.watched = nullptr;
+}
+
 void PhysicsScene::SyncTransforms() {
     Flush();
-    for (auto& bp : m_Bodies) {
-        BodyRec& b = *bp;
-        if (!b.inWorld) continue;
+    // Only transforms that went stale can have moved. Reading the pose of
+    // each makes it fresh again, so its next change is heard; those that
+    // really moved are then handled in slot order, as a walk over all would.
+    m_MovedBodies.clear();
+    for (int slot : m_StaleBodies) {
+        BodyRec& b = *m_Bodies[std::size_t(slot)];
+        if (!b.stale) continue;
+        b.stale = false;
+        if (!b.inWorld || !b.watched) continue;
+        b.watched->position();
+        if (b.watched->WorldVersion() != b.version) m_MovedBodies.push_back(slot);
+    }
+    m_StaleBodies.clear();
+    std::sort(m_MovedBodies.begin(), m_MovedBodies.end());
+    for (int slot : m_MovedBodies) {
+        BodyRec& b = *m_Bodies[std::size_t(slot)];
         Transform& t = b.comp->transform();
         uint64_t v = t.WorldVersion();
-        if (v == b.version) continue;
         // Moved by code: a teleport for dynamic bodies, a move for kinematic ones.
         btTransform tr = ToBt(t.position(), t.rotation());
         b.body->setWorldTransform(tr);
@@ -31,15 +96,23 @@ void PhysicsScene::SyncTransforms() {
         b.version = v;
         m_World->updateSingleAabb(b.body.get());
     }
-    for (std::size_t i = 0; i < m_Colliders.size(); ++i) {
-        ColliderRec& r = *m_Colliders[i];
-        if (!r.placed || !r.comp) continue;
+    m_MovedColliders.clear();
+    for (int slot : m_StaleColliders) {
+        ColliderRec& r = *m_Colliders[std::size_t(slot)];
+        if (!r.stale) continue;
+        r.stale = false;
+        if (!r.placed || !r.comp || !r.watched) continue;
+        r.watched->position();
+        if (r.watched->WorldVersion() != r.version) m_MovedColliders.push_back(slot);
+    }
+    m_StaleColliders.clear();
+    std::sort(m_MovedColliders.begin(), m_MovedColliders.end());
+    for (int slot : m_MovedColliders) {
+        ColliderRec& r = *m_Colliders[std::size_t(slot)];
         Transform& t = r.comp->transform();
-        uint64_t v = t.WorldVersion();
-        if (v == r.version) continue;
-        r.version = v;
+        r.version = t.WorldVersion();
         if (AbsScale(t) != r.builtScale) {
-            MarkDirty(r, int(i), m_DirtyColliders);
+            MarkDirty(r, slot, m_DirtyColliders);
             continue;
         }
         if (!r.inCompound) {
