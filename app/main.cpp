@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
     int width = 1280, height = 720;
     cli.add_option("--width", width, "Window width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", height, "Window height in pixels")->check(CLI::Range(64, 8192));
+    bool gizmos = false;
+    cli.add_flag("--gizmos", gizmos, "Draw the debug lines, spheres and labels of components");
     cli.add_flag("--version", version, "Print the version and exit");
     CLI11_PARSE(cli, argc, argv);
     std::atexit(SDL_Quit);
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
     systems.width = width;
     systems.height = height;
     systems.screenshotPath = screenshotPath;
+    systems.gizmos = gizmos;
 
     EngineConfig config;
     config.systems = StandardSystems(systems);

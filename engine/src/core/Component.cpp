@@ -13,6 +13,7 @@ bool Component::CompareTag(const std::string& tag) const { return m_GameObject->
 void Component::SetEnabled(bool enabled) {
     if (m_Enabled == enabled) return;
     m_Enabled = enabled;
+    if (m_GameObject) m_GameObject->transform.HierarchyChanged();
     if (m_GameObject && m_GameObject->m_Live && Engine::Exists()) Engine::Get().RefreshEnableState(EngineKey(), this);
 }
 

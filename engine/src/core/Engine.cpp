@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/RunLocal.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SettingsStore.h"
@@ -37,6 +38,7 @@ Engine::Engine(EngineConfig config) : m_Config(std::move(config)) {
     Random::InitState(m_Config.seed);
     if (!m_Config.contentDir.empty()) Assets::SetContentDir(m_Config.contentDir);
     m_Settings = std::make_unique<SettingsStore>();
+    m_RunLocals = std::make_unique<RunLocalStore>();
     Settings::Open(m_Config.dataDir.empty() ? Settings::DefaultDataDir() : m_Config.dataDir);
     m_Lifetime = std::make_unique<ObjectLifetime>(*this);
     m_Routines = std::make_unique<RoutineScheduler>();
@@ -132,6 +134,7 @@ void Engine::Tick(float dt) {
     RunList(m_FrameList, kHookFrame);
     // 4. Routines.
     m_Routines->Resume();
+    for (auto& s : m_Systems) s->AfterFrame();
     // 5. Late frame.
     RunList(m_LateList, kHookLateFrame);
     for (auto& s : m_Systems) s->LateFrame();

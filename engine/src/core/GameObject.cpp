@@ -19,6 +19,7 @@ void GameObject::RefreshActiveInHierarchy() {
     bool now = m_ActiveSelf && parentActive;
     bool changed = now != m_ActiveInHierarchy;
     m_ActiveInHierarchy = now;
+    if (changed) transform.HierarchyChanged();
     for (Transform* c : transform.children()) c->gameObject()->RefreshActiveInHierarchy();
     if (changed && m_Live && Engine::Exists()) Engine::Get().RefreshObject(EngineKey(), this);
 }
@@ -28,6 +29,7 @@ void GameObject::AttachComponent(Component* c, unsigned hooks, const TypeInfo* t
     c->m_Hooks = hooks;
     c->m_Type = type;
     m_Components.emplace_back(c);
+    transform.HierarchyChanged();
     if (m_Live && Engine::Exists()) Engine::Get().OnComponentAdded(EngineKey(), c);
 }
 

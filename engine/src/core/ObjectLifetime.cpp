@@ -30,9 +30,11 @@ void ObjectLifetime::Destroy(Object* obj, float delay) {
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
         if (go->m_Destroying) return;
         MarkTree(go);
+        go->transform.HierarchyChanged();
     } else if (auto* c = dynamic_cast<Component*>(obj)) {
         if (c->m_Destroying) return;
         c->m_Destroying = true;
+        if (c->m_GameObject) c->m_GameObject->transform.HierarchyChanged();
     }
     m_Queue.push_back(obj);
 }
@@ -69,6 +71,7 @@ void ObjectLifetime::ProcessDestroys() {
                     if (Transform* p = g->transform.parent(); p && p->gameObject()->IsAlive()) {
                         std::erase(p->m_Children, &g->transform);
                         g->transform.m_Parent = nullptr;
+                        p->HierarchyChanged();
                     }
                     if (g->m_Scene) dirtyScenes.push_back(g->m_Scene);
                 }
@@ -80,6 +83,7 @@ void ObjectLifetime::ProcessDestroys() {
                 if (it != owner->m_Components.end()) {
                     deadComponents.push_back(std::move(*it));
                     owner->m_Components.erase(it);
+                    owner->transform.HierarchyChanged();
                 }
             }
         }

@@ -8,6 +8,16 @@
 
 namespace {
 std::uint64_t g_VersionCounter = 0;
+std::uint64_t g_HierarchyCounter = 0;
+}  // namespace
+
+Transform::Transform(GameObject* owner) : m_GameObject(owner), m_HierarchyVersion(++g_HierarchyCounter) {}
+
+std::uint64_t Transform::LatestHierarchyChange() { return g_HierarchyCounter; }
+
+void Transform::HierarchyChanged() {
+    std::uint64_t v = ++g_HierarchyCounter;
+    for (Transform* t = this; t; t = t->m_Parent) t->m_HierarchyVersion = v;
 }
 
 void Transform::Changed() {
@@ -62,6 +72,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
+    if (m_Parent) m_Parent->HierarchyChanged();
     DetachFromParentList();
     m_Parent = parent;
     Scene* target = parent ? parent->m_GameObject->m_Scene : m_GameObject->m_Scene;
@@ -90,6 +101,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     m_WorldDirty = false;  // force the subtree walk below
     Changed();
+    HierarchyChanged();
     m_GameObject->RefreshActiveInHierarchy();
 }
 
@@ -114,6 +126,7 @@ void Transform::SetSiblingIndex(int index) {
         m_GameObject->m_Scene->RemoveRoot(m_GameObject);
         m_GameObject->m_Scene->AddRoot(m_GameObject, index);
     }
+    HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

@@ -1,15 +1,15 @@
 #include "engine/input/InputSystem.h"
 
+#include "engine/core/Assets.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 
-InputSystem::InputSystem() { Input::Reset(); }
+InputSystem::InputSystem() : m_Map(InputMap::Load(Assets::Current())) {}
 InputSystem::~InputSystem() = default;
 
 void InputSystem::BeginFrame() {
     for (auto& p : m_Pollers) p();
-    if (m_Script) m_Script->Apply(Time::frameCount());
-    Input::BeginFrame(Time::frameCount());
+    if (m_Script) m_Script->Apply(Time::frameCount(), m_State);
+    m_State.BeginFrame(Time::frameCount());
 }
 
-void InputSystem::EndFrame() { Input::EndFrame(); }
+void InputSystem::EndFrame() { m_State.EndFrame(); }

@@ -4,15 +4,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/input/InputMap.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 
 namespace {
-constexpr float kDeadZone = 0.2f;
 constexpr int kMouseLeft = -1;  // mouse buttons are -1, -2, -3; fingers count from 0
+constexpr int kNoFinger = INT_MIN;
 
 int MouseId(Uint8 button) {
     switch (button) {
@@ -23,6 +25,15 @@ int MouseId(Uint8 button) {
         default:
             return kMouseLeft;
     }
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+template <class Set>
+bool AnyHeld(const std::vector<std::string>& names, const Set& held) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return held.count(n) > 0; });
 }
 }  // namespace
 
@@ -38,7 +49,6 @@ DeviceInput::~DeviceInput() {
 std::string DeviceInput::KeyName(SDL_Keycode key) {
     std::string name = SDL_GetKeyName(key);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (key == SDLK_AC_BACK) name = "escape";  // the phone's back key is our back key
     return name;
 }
 
@@ -51,16 +61,61 @@ bool DeviceInput::Poll(Window* window) {
 int DeviceInput::FingerId(SDL_FingerID finger, bool create) {
     auto it = m_Fingers.find(finger);
     if (it != m_Fingers.end()) return it->second;
-    if (!create) return -100;
+    if (!create) return kNoFinger;
     // Smallest id not in use, so ids stay small and are reused like a phone's.
-    int id = 0;
-    for (bool used = true; used; ++id) {
-        used = false;
-        for (auto& [f, i] : m_Fingers) used = used || i == id;
-        if (!used) break;
+    for (int id = 0; id <= Input::kMaxPointerId; ++id) {
+        bool used =
+            std::any_of(m_Fingers.begin(), m_Fingers.end(), [&](const auto& f) { return f.second == id; });
+        if (!used) {
+            m_Fingers[finger] = id;
+            return id;
+        }
     }
-    m_Fingers[finger] = id;
-    return id;
+    return kNoFinger;  // more fingers than any screen tracks
+}
+
+void DeviceInput::HandleKey(const std::string& name, bool down, Window* window) {
+    const InputMap& map = Input::Map();
+    bool wasHeld = m_HeldKeys.count(name) > 0;
+    if (down)
+        m_HeldKeys.insert(name);
+    else
+        m_HeldKeys.erase(name);
+    // Keys on the back key reach the game only as the back key.
+    if (!Contains(map.back.keys, name) && down != wasHeld) {
+        if (down)
+            Input::KeyDown(name);
+        else
+            Input::KeyUp(name);
+    }
+    if (down && !wasHeld && window && Contains(map.fullscreenKeys, name)) {
+        window->ToggleFullscreen();
+        Screen::fullScreen = window->IsFullscreen();
+    }
+    UpdateButtons();
+    UpdateAxes();
+}
+
+void DeviceInput::HandleFinger(const SDL_Event& e) {
+    if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // the mouse events carry it
+    const bool isDown = e.type == SDL_FINGERDOWN;
+    const bool finite = std::isfinite(e.tfinger.x) && std::isfinite(e.tfinger.y);
+    if (isDown && !finite) return;  // a touch at no real place is no touch
+    int id = FingerId(e.tfinger.fingerId, isDown);
+    if (id == kNoFinger) return;  // moved or lifted without a down we saw
+    // A driver's NaN or infinity must not reach the stick: such a move keeps
+    // the finger where it last was.
+    Vec2 p = finite ? Vec2(e.tfinger.x * Screen::width, e.tfinger.y * Screen::height)
+                    : m_FingerPositions[e.tfinger.fingerId];
+    m_FingerPositions[e.tfinger.fingerId] = p;
+    PointerEvent::Type type = isDown                   ? PointerEvent::Type::Down
+                              : e.type == SDL_FINGERUP ? PointerEvent::Type::Up
+                                                       : PointerEvent::Type::Drag;
+    Input::PushPointer({type, id, p});
+    if (type == PointerEvent::Type::Up) {
+        m_Fingers.erase(e.tfinger.fingerId);
+        m_FingerPositions.erase(e.tfinger.fingerId);
+    }
 }
 
 void DeviceInput::Handle(const SDL_Event& e, Window* window) {
@@ -81,25 +136,9 @@ void DeviceInput::Handle(const SDL_Event& e, Window* window) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             bool down = e.type == SDL_KEYDOWN;
-            std::string name = KeyName(e.key.keysym.sym);
-            if (name.empty()) break;
             if (down && e.key.repeat) break;  // held keys are one press
-            if (down) {
-                Input::KeyDown(name);
-                m_HeldKeys.insert(name);
-                if (name == "f11" && window) {
-                    window->ToggleFullscreen();
-                    Screen::fullScreen = window->IsFullscreen();
-                }
-            } else {
-                Input::KeyUp(name);
-                m_HeldKeys.erase(name);
-            }
-            if (name == "space") {
-                m_KeyJump = down;
-                Input::SetDeviceButton("Jump", m_KeyJump || m_PadJump);
-            }
-            UpdateAxes();
+            std::string name = KeyName(e.key.keysym.sym);
+            if (!name.empty()) HandleKey(name, down, window);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -118,18 +157,9 @@ void DeviceInput::Handle(const SDL_Event& e, Window* window) {
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse events carry it
-            int id = FingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-            if (id == -100) break;  // moved or lifted without a down we saw
-            Vec2 p(e.tfinger.x * Screen::width, e.tfinger.y * Screen::height);
-            PointerEvent::Type type = e.type == SDL_FINGERDOWN ? PointerEvent::Type::Down
-                                      : e.type == SDL_FINGERUP ? PointerEvent::Type::Up
-                                                               : PointerEvent::Type::Drag;
-            Input::PushPointer({type, id, p});
-            if (type == PointerEvent::Type::Up) m_Fingers.erase(e.tfinger.fingerId);
+        case SDL_FINGERMOTION:
+            HandleFinger(e);
             break;
-        }
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
                 m_Pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
@@ -140,44 +170,75 @@ void DeviceInput::Handle(const SDL_Event& e, Window* window) {
                 SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
                 m_Pads.erase(it);
             }
-            m_PadX = m_PadY = 0.0f;
-            m_PadJump = false;
-            Input::SetDeviceButton("Jump", m_KeyJump);
-            UpdateAxes();
+            ClearPads();
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
+            const char* name =
+                SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
+            if (!name) break;
             float v = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
-            if (std::fabs(v) < kDeadZone) v = 0.0f;
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) m_PadX = v;
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) m_PadY = -v;  // pads count down as positive
+            if (std::fabs(v) < Input::Map().gamepadDeadZone) v = 0.0f;
+            m_PadAxes[name] = v;
             UpdateAxes();
             break;
         }
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-                m_PadJump = e.type == SDL_CONTROLLERBUTTONDOWN;
-                Input::SetDeviceButton("Jump", m_KeyJump || m_PadJump);
-            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
-                       e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
-                if (e.type == SDL_CONTROLLERBUTTONDOWN)
-                    Input::KeyDown("escape");
-                else
-                    Input::KeyUp("escape");
-            }
+        case SDL_CONTROLLERBUTTONUP: {
+            const char* name =
+                SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+            if (!name) break;
+            if (e.type == SDL_CONTROLLERBUTTONDOWN)
+                m_HeldPadButtons.insert(name);
+            else
+                m_HeldPadButtons.erase(name);
+            UpdateButtons();
             break;
+        }
         default:
             break;
     }
 }
 
+void DeviceInput::ClearPads() {
+    m_PadAxes.clear();
+    m_HeldPadButtons.clear();
+    UpdateButtons();
+    UpdateAxes();
+}
+
+void DeviceInput::UpdateButtons() {
+    const InputMap& map = Input::Map();
+    for (const InputButtonBinding& b : map.buttons) {
+        bool held = AnyHeld(b.keys, m_HeldKeys) || AnyHeld(b.gamepadButtons, m_HeldPadButtons);
+        bool& sent = m_ButtonsSent[b.name];
+        if (held != sent) Input::SetDeviceButton(b.name, held);
+        sent = held;
+    }
+    bool back = AnyHeld(map.back.keys, m_HeldKeys) || AnyHeld(map.back.gamepadButtons, m_HeldPadButtons);
+    if (back != m_BackSent) {
+        if (back)
+            Input::KeyDown(Input::kBackKey);
+        else
+            Input::KeyUp(Input::kBackKey);
+    }
+    m_BackSent = back;
+}
+
 void DeviceInput::UpdateAxes() {
-    auto held = [&](const char* a, const char* b) { return m_HeldKeys.count(a) || m_HeldKeys.count(b); };
-    float kx = (held("right", "d") ? 1.0f : 0.0f) - (held("left", "a") ? 1.0f : 0.0f);
-    float ky = (held("up", "w") ? 1.0f : 0.0f) - (held("down", "s") ? 1.0f : 0.0f);
+    const InputMap& map = Input::Map();
+    auto pad = [&](const InputAxisBinding& a) {
+        auto it = a.gamepadAxis.empty() ? m_PadAxes.end() : m_PadAxes.find(a.gamepadAxis);
+        float v = it == m_PadAxes.end() ? 0.0f : it->second;
+        return a.gamepadInverted ? -v : v;
+    };
     // A stick that is pushed wins over the keys.
-    bool pad = m_PadX != 0.0f || m_PadY != 0.0f;
-    Input::SetDeviceAxis("Horizontal", (pad ? m_PadX : kx) * s_Deflection);
-    Input::SetDeviceAxis("Vertical", (pad ? m_PadY : ky) * s_Deflection);
+    bool padPushed =
+        std::any_of(map.axes.begin(), map.axes.end(), [&](const auto& a) { return pad(a) != 0.0f; });
+    const float full = Input::StickDeflection();
+    for (const InputAxisBinding& a : map.axes) {
+        float keys = (AnyHeld(a.positiveKeys, m_HeldKeys) ? 1.0f : 0.0f) -
+                     (AnyHeld(a.negativeKeys, m_HeldKeys) ? 1.0f : 0.0f);
+        Input::SetDeviceAxis(a.name, (padPushed ? pad(a) : keys) * full);
+    }
 }

@@ -2,8 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/input/Input.h"
-
 void Screen::SetSleepTimeout(int timeout) {
     s_SleepTimeout = timeout;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
@@ -17,5 +15,4 @@ void Screen::SetSize(int w, int h, float density) {
     width = w > 0 ? w : 1;
     height = h > 0 ? h : 1;
     pixelDensity = density > 0.0f ? density : 1.0f;
-    Input::SetScreenSize(width, height);
 }

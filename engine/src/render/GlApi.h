@@ -41,6 +41,7 @@
     X(void, DeleteBuffers, (GLsizei n, const GLuint* b))                                                   \
     X(void, BindBuffer, (GLenum target, GLuint b))                                                         \
     X(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage))                  \
+    X(void, BufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data))           \
     X(void, GenVertexArrays, (GLsizei n, GLuint * a))                                                      \
     X(void, DeleteVertexArrays, (GLsizei n, const GLuint* a))                                              \
     X(void, BindVertexArray, (GLuint a))                                                                   \

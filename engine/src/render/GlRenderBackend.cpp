@@ -24,12 +24,6 @@ std::unique_ptr<RenderBackend> CreateGlRenderBackend(bool gles) {
     return backend;
 }
 
-GLint GlRenderBackend::Program::Loc(const std::string& name) {
-    auto it = locations.find(name);
-    if (it == locations.end()) it = locations.emplace(name, gl::GetUniformLocation(id, name.c_str())).first;
-    return it->second;
-}
-
 bool GlRenderBackend::Compile(Program& p, const char* vs, const char* fs, std::string* error) {
     const char* prefix =
         m_Gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
@@ -84,6 +78,7 @@ bool GlRenderBackend::Init(std::string* error) {
         !Compile(m_Sky, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
         !Compile(m_Canvas, shaders::kCanvasVertex, shaders::kCanvasFragment, error))
         return false;
+    FindUniforms();
 
     const uint8_t white[4] = {255, 255, 255, 255};
     gl::GenTextures(1, &m_White);
@@ -92,7 +87,6 @@ bool GlRenderBackend::Init(std::string* error) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    gl::GenBuffers(1, &m_InstanceBuffer);
     gl::GenVertexArrays(1, &m_EmptyVao);
 
     gl::GenVertexArrays(1, &m_CanvasVao);
@@ -115,8 +109,8 @@ bool GlRenderBackend::Init(std::string* error) {
     // (nearest sampling, 3x3 taps), which GLES 3.0 allows on depth textures.
     gl::GenTextures(1, &m_ShadowTex);
     gl::BindTexture(GL_TEXTURE_2D, m_ShadowTex);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m_ShadowSize, m_ShadowSize, 0, GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_INT, nullptr);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                   GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -155,12 +149,37 @@ GlRenderBackend::~GlRenderBackend() {
     gl::DeleteTextures(1, &m_White);
     gl::DeleteTextures(1, &m_ShadowTex);
     if (m_ShadowFbo) gl::DeleteFramebuffers(1, &m_ShadowFbo);
-    gl::DeleteBuffers(1, &m_InstanceBuffer);
+    for (auto& pass : m_Instances)
+        for (InstanceBuffer& b : pass)
+            if (b.id) gl::DeleteBuffers(1, &b.id);
     gl::DeleteBuffers(1, &m_CanvasVbo);
     gl::DeleteVertexArrays(1, &m_CanvasVao);
     gl::DeleteVertexArrays(1, &m_EmptyVao);
     for (Program* p : {&m_Mesh, &m_Shadow, &m_Sky, &m_Canvas})
         if (p->id) gl::DeleteProgram(p->id);
+}
+
+void GlRenderBackend::FindUniforms() {
+    m_MeshU.viewProj = m_Mesh.Loc("uViewProj");
+    m_MeshU.lightViewProj = m_Mesh.Loc("uLightViewProj");
+    m_MeshU.toLight = m_Mesh.Loc("uToLight");
+    m_MeshU.lightColor = m_Mesh.Loc("uLightColor");
+    m_MeshU.ambient = m_Mesh.Loc("uAmbient");
+    m_MeshU.shadowOn = m_Mesh.Loc("uShadowOn");
+    m_MeshU.shadowTexel = m_Mesh.Loc("uShadowTexel");
+    m_MeshU.cameraPos = m_Mesh.Loc("uCameraPos");
+    m_MeshU.fog = m_Mesh.Loc("uFog");
+    m_MeshU.fogColor = m_Mesh.Loc("uFogColor");
+    m_MeshU.texture = m_Mesh.Loc("uTexture");
+    m_MeshU.shadowMap = m_Mesh.Loc("uShadowMap");
+    m_MeshU.unlit = m_Mesh.Loc("uUnlit");
+    m_ShadowU.lightViewProj = m_Shadow.Loc("uLightViewProj");
+    m_SkyU.invViewProj = m_Sky.Loc("uInvViewProj");
+    m_SkyU.top = m_Sky.Loc("uTop");
+    m_SkyU.horizon = m_Sky.Loc("uHorizon");
+    m_SkyU.bottom = m_Sky.Loc("uBottom");
+    m_CanvasU.screen = m_Canvas.Loc("uScreen");
+    m_CanvasU.texture = m_Canvas.Loc("uTexture");
 }
 
 const GlRenderBackend::GpuMesh* GlRenderBackend::MeshFor(const std::string& name) {
@@ -193,7 +212,7 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::MeshFor(const std::string& name
     gl::EnableVertexAttribArray(2);
     gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    for (GLuint a = 3; a <= 9; ++a) {
+    for (GLuint a = 3; a <= 11; ++a) {
         gl::EnableVertexAttribArray(a);
         gl::VertexAttribDivisor(a, 1);
     }
@@ -229,67 +248,68 @@ GLuint GlRenderBackend::TextureFor(const std::string& key) {
     return tex ? tex : m_White;
 }
 
-void GlRenderBackend::BindInstances(size_t first) {
-    gl::BindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-    const GLsizei stride = sizeof(InstanceData);
-    const size_t base = first * sizeof(InstanceData);
-    for (GLuint c = 0; c < 4; ++c)
-        gl::VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * 16));
-    for (GLuint c = 0; c < 3; ++c)
-        gl::VertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                                reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + c * 12));
-}
-
-void GlRenderBackend::DrawBatches(const std::vector<InstanceBatch>& batches,
-                                  const std::vector<size_t>& firsts, bool shadowPass, Program& p,
-                                  bool transparent) {
-    for (size_t i = 0; i < batches.size(); ++i) {
-        const InstanceBatch& b = batches[i];
-        const Material& m = *b.material;
-        if (shadowPass ? !m.castShadows : (m.color.w < 0.999f) != transparent) continue;
-        const GpuMesh* mesh = MeshFor(*b.mesh);
-        if (!mesh) continue;
-        gl::BindVertexArray(mesh->vao);
-        BindInstances(firsts[i]);
-        if (!shadowPass) {
-            gl::Uniform4f(p.Loc("uColor"), m.color.x, m.color.y, m.color.z, m.color.w);
-            gl::Uniform4f(p.Loc("uUvTransform"), m.textureScale.x, m.textureScale.y, m.textureOffset.x,
-                          m.textureOffset.y);
-            gl::Uniform1f(p.Loc("uUnlit"), m.unlit ? 1.0f : 0.0f);
-            gl::ActiveTexture(GL_TEXTURE0);
-            gl::BindTexture(GL_TEXTURE_2D, TextureFor(m.texture));
-            ++m_Stats.meshBatches;
-            m_Stats.instances += static_cast<int>(b.models.size());
+void GlRenderBackend::Upload(Pass pass, const std::vector<BatchDraw>& batches) {
+    std::vector<InstanceBuffer>& buffers = m_Instances[pass];
+    for (const BatchDraw& b : batches) {
+        if (b.id >= buffers.size()) buffers.resize(b.id + 1);
+        InstanceBuffer& buf = buffers[b.id];
+        if (!buf.id) gl::GenBuffers(1, &buf.id);
+        gl::BindBuffer(GL_ARRAY_BUFFER, buf.id);
+        if (b.count > buf.capacity) {
+            // Room to grow, so a batch that gains a few objects keeps its buffer.
+            buf.capacity = std::max<uint32_t>(b.count + b.count / 2, 16);
+            gl::BufferData(GL_ARRAY_BUFFER, buf.capacity * sizeof(InstanceData), nullptr, GL_DYNAMIC_DRAW);
+            gl::BufferSubData(GL_ARRAY_BUFFER, 0, b.count * sizeof(InstanceData), b.instances);
+        } else if (b.dirtyEnd > b.dirtyBegin) {
+            gl::BufferSubData(GL_ARRAY_BUFFER, b.dirtyBegin * sizeof(InstanceData),
+                              (b.dirtyEnd - b.dirtyBegin) * sizeof(InstanceData), b.instances + b.dirtyBegin);
         }
-        gl::DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                  static_cast<GLsizei>(b.models.size()));
-        ++m_Stats.drawCalls;
     }
 }
 
-Mat4 GlRenderBackend::LightMatrix(const RenderFrame& frame) const {
-    // The shadow covers a square around the point the camera looks at,
-    // snapped to whole shadow texels so edges do not crawl as it moves.
-    const float extent = 28.0f, depth = 160.0f;
-    Vec3 dir = math::Normalized(frame.light.direction);
-    if (dir == kVec3Zero) dir = -kUp;
-    Vec3 focus = frame.camera.position + frame.camera.rotation * kForward * (extent * 0.6f);
-    Vec3 up = std::fabs(dir.y) > 0.99f ? kForward : kUp;
-    Mat4 view = glm::lookAtLH(Vec3(0.0f), dir, up);
-    Vec4 f = view * Vec4(focus, 1.0f);
-    float texel = 2.0f * extent / m_ShadowSize;
-    f.x = std::floor(f.x / texel) * texel;
-    f.y = std::floor(f.y / texel) * texel;
-    Mat4 proj = glm::orthoLH_NO(f.x - extent, f.x + extent, f.y - extent, f.y + extent, f.z - depth * 0.5f,
-                                f.z + depth * 0.5f);
-    return proj * view;
+void GlRenderBackend::DrawBatches(Pass pass, const std::vector<BatchDraw>& batches, bool transparent) {
+    const GLsizei stride = sizeof(InstanceData);
+    for (const BatchDraw& b : batches) {
+        if (pass == kMainPass && b.transparent != transparent) continue;
+        const GpuMesh* mesh = MeshFor(*b.mesh);
+        if (!mesh) continue;
+        gl::BindVertexArray(mesh->vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, m_Instances[pass][b.id].id);
+        for (GLuint c = 0; c < 4; ++c)
+            gl::VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                    reinterpret_cast<void*>(offsetof(InstanceData, model) + c * 16));
+        for (GLuint c = 0; c < 3; ++c)
+            gl::VertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                    reinterpret_cast<void*>(offsetof(InstanceData, normal) + c * 12));
+        gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<void*>(offsetof(InstanceData, color)));
+        gl::VertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<void*>(offsetof(InstanceData, uvTransform)));
+        if (pass == kMainPass) {
+            gl::Uniform1f(m_MeshU.unlit, b.unlit ? 1.0f : 0.0f);
+            gl::ActiveTexture(GL_TEXTURE0);
+            gl::BindTexture(GL_TEXTURE_2D, TextureFor(*b.texture));
+            ++m_Stats.meshBatches;
+            m_Stats.instances += static_cast<int>(b.count);
+        } else {
+            ++m_Stats.shadowBatches;
+            m_Stats.shadowInstances += static_cast<int>(b.count);
+        }
+        gl::DrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                  static_cast<GLsizei>(b.count));
+        ++m_Stats.drawCalls;
+    }
 }
 
 void GlRenderBackend::Draw(const RenderFrame& frame, int width, int height) {
     m_Stats = RenderStats{};
     m_LastWidth = width;
     m_LastHeight = height;
+    // Changes are handed over once: take them even when nothing is drawn.
+    if (frame.hasCamera) {
+        Upload(kMainPass, frame.batches);
+        if (frame.hasShadows) Upload(kShadowPass, frame.shadowBatches);
+    }
     if (width <= 0 || height <= 0) return;
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl::Viewport(0, 0, width, height);
@@ -299,25 +319,8 @@ void GlRenderBackend::Draw(const RenderFrame& frame, int width, int height) {
 
     if (frame.hasCamera) {
         const CameraView& cam = frame.camera;
-        Mat4 viewProj = cam.Projection(static_cast<float>(width) / height) * cam.View();
-        auto batches = InstanceBatcher::Build(frame.meshes);
-        std::vector<size_t> firsts;
-        m_InstanceScratch.clear();
-        for (const InstanceBatch& b : batches) {
-            firsts.push_back(m_InstanceScratch.size());
-            for (const Mat4& model : b.models) {
-                InstanceData d;
-                std::memcpy(d.model, &model[0][0], sizeof(d.model));
-                glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
-                std::memcpy(d.normal, &n[0][0], sizeof(d.normal));
-                m_InstanceScratch.push_back(d);
-            }
-        }
-        gl::BindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
-        gl::BufferData(GL_ARRAY_BUFFER, m_InstanceScratch.size() * sizeof(InstanceData),
-                       m_InstanceScratch.data(), GL_STREAM_DRAW);
-
-        bool shadows = frame.hasLight && frame.light.shadows && m_ShadowFbo != 0;
+        const Mat4& viewProj = frame.viewProj;
+        bool shadows = frame.hasShadows && m_ShadowFbo != 0;
         Mat4 lightViewProj(1.0f);
         gl::Enable(GL_DEPTH_TEST);
         gl::DepthFunc(GL_LESS);
@@ -328,15 +331,15 @@ void GlRenderBackend::Draw(const RenderFrame& frame, int width, int height) {
         // shows clockwise.
         gl::FrontFace(GL_CW);
         if (shadows) {
-            lightViewProj = LightMatrix(frame);
+            lightViewProj = frame.shadowViewProj;
             gl::BindFramebuffer(GL_FRAMEBUFFER, m_ShadowFbo);
-            gl::Viewport(0, 0, m_ShadowSize, m_ShadowSize);
+            gl::Viewport(0, 0, kShadowMapSize, kShadowMapSize);
             gl::Clear(GL_DEPTH_BUFFER_BIT);
             gl::UseProgram(m_Shadow.id);
-            SetMat4(m_Shadow.Loc("uLightViewProj"), lightViewProj);
+            SetMat4(m_ShadowU.lightViewProj, lightViewProj);
             // Thin shapes (coins, planes) cast from both sides.
             gl::Disable(GL_CULL_FACE);
-            DrawBatches(batches, firsts, true, m_Shadow, false);
+            DrawBatches(kShadowPass, frame.shadowBatches, false);
             gl::Enable(GL_CULL_FACE);
             gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
             gl::Viewport(0, 0, width, height);
@@ -346,11 +349,11 @@ void GlRenderBackend::Draw(const RenderFrame& frame, int width, int height) {
         gl::DepthMask(GL_FALSE);
         gl::Disable(GL_DEPTH_TEST);
         gl::UseProgram(m_Sky.id);
-        SetMat4(m_Sky.Loc("uInvViewProj"), glm::inverse(viewProj));
+        SetMat4(m_SkyU.invViewProj, glm::inverse(viewProj));
         Vec3 top = Rgb(env.skyTop), hor = Rgb(env.skyHorizon), bot = Rgb(env.skyBottom);
-        gl::Uniform3f(m_Sky.Loc("uTop"), top.x, top.y, top.z);
-        gl::Uniform3f(m_Sky.Loc("uHorizon"), hor.x, hor.y, hor.z);
-        gl::Uniform3f(m_Sky.Loc("uBottom"), bot.x, bot.y, bot.z);
+        gl::Uniform3f(m_SkyU.top, top.x, top.y, top.z);
+        gl::Uniform3f(m_SkyU.horizon, hor.x, hor.y, hor.z);
+        gl::Uniform3f(m_SkyU.bottom, bot.x, bot.y, bot.z);
         gl::Disable(GL_CULL_FACE);
         gl::BindVertexArray(m_EmptyVao);
         gl::DrawArrays(GL_TRIANGLES, 0, 3);
@@ -360,28 +363,28 @@ void GlRenderBackend::Draw(const RenderFrame& frame, int width, int height) {
         gl::Enable(GL_DEPTH_TEST);
         gl::DepthMask(GL_TRUE);
         gl::UseProgram(m_Mesh.id);
-        SetMat4(m_Mesh.Loc("uViewProj"), viewProj);
-        SetMat4(m_Mesh.Loc("uLightViewProj"), lightViewProj);
+        SetMat4(m_MeshU.viewProj, viewProj);
+        SetMat4(m_MeshU.lightViewProj, lightViewProj);
         Vec3 toLight = frame.hasLight ? -math::Normalized(frame.light.direction) : kUp;
         Vec3 lightColor = frame.hasLight ? Rgb(frame.light.color) * frame.light.intensity : Vec3(0.0f);
-        gl::Uniform3f(m_Mesh.Loc("uToLight"), toLight.x, toLight.y, toLight.z);
-        gl::Uniform3f(m_Mesh.Loc("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
-        gl::Uniform3f(m_Mesh.Loc("uAmbient"), env.ambient.x, env.ambient.y, env.ambient.z);
-        gl::Uniform1f(m_Mesh.Loc("uShadowOn"), shadows ? 1.0f : 0.0f);
-        gl::Uniform2f(m_Mesh.Loc("uShadowTexel"), 1.0f / m_ShadowSize, 1.0f / m_ShadowSize);
-        gl::Uniform3f(m_Mesh.Loc("uCameraPos"), cam.position.x, cam.position.y, cam.position.z);
-        gl::Uniform4f(m_Mesh.Loc("uFog"), env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f, 0.0f);
-        gl::Uniform3f(m_Mesh.Loc("uFogColor"), env.fogColor.x, env.fogColor.y, env.fogColor.z);
-        gl::Uniform1i(m_Mesh.Loc("uTexture"), 0);
-        gl::Uniform1i(m_Mesh.Loc("uShadowMap"), 1);
+        gl::Uniform3f(m_MeshU.toLight, toLight.x, toLight.y, toLight.z);
+        gl::Uniform3f(m_MeshU.lightColor, lightColor.x, lightColor.y, lightColor.z);
+        gl::Uniform3f(m_MeshU.ambient, env.ambient.x, env.ambient.y, env.ambient.z);
+        gl::Uniform1f(m_MeshU.shadowOn, shadows ? 1.0f : 0.0f);
+        gl::Uniform2f(m_MeshU.shadowTexel, 1.0f / kShadowMapSize, 1.0f / kShadowMapSize);
+        gl::Uniform3f(m_MeshU.cameraPos, cam.position.x, cam.position.y, cam.position.z);
+        gl::Uniform4f(m_MeshU.fog, env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f, 0.0f);
+        gl::Uniform3f(m_MeshU.fogColor, env.fogColor.x, env.fogColor.y, env.fogColor.z);
+        gl::Uniform1i(m_MeshU.texture, 0);
+        gl::Uniform1i(m_MeshU.shadowMap, 1);
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, m_ShadowTex);
-        DrawBatches(batches, firsts, false, m_Mesh, false);
+        DrawBatches(kMainPass, frame.batches, false);
         // See-through materials last, over what is solid, without hiding each other.
         gl::Enable(GL_BLEND);
         gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl::DepthMask(GL_FALSE);
-        DrawBatches(batches, firsts, false, m_Mesh, true);
+        DrawBatches(kMainPass, frame.batches, true);
         gl::DepthMask(GL_TRUE);
         gl::Disable(GL_CULL_FACE);
         gl::ActiveTexture(GL_TEXTURE1);
@@ -399,12 +402,17 @@ void GlRenderBackend::DrawCanvas(const UiDrawList& ui, int width, int height) {
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl::UseProgram(m_Canvas.id);
-    gl::Uniform2f(m_Canvas.Loc("uScreen"), static_cast<float>(width), static_cast<float>(height));
-    gl::Uniform1i(m_Canvas.Loc("uTexture"), 0);
+    gl::Uniform2f(m_CanvasU.screen, static_cast<float>(width), static_cast<float>(height));
+    gl::Uniform1i(m_CanvasU.texture, 0);
     gl::BindVertexArray(m_CanvasVao);
     gl::BindBuffer(GL_ARRAY_BUFFER, m_CanvasVbo);
-    gl::BufferData(GL_ARRAY_BUFFER, ui.Vertices().size() * sizeof(UiVertex), ui.Vertices().data(),
-                   GL_STREAM_DRAW);
+    // The buffer keeps its size from frame to frame; it only ever grows.
+    const size_t vertices = ui.Vertices().size();
+    if (vertices > m_CanvasCapacity) {
+        m_CanvasCapacity = vertices + vertices / 2;
+        gl::BufferData(GL_ARRAY_BUFFER, m_CanvasCapacity * sizeof(UiVertex), nullptr, GL_DYNAMIC_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, vertices * sizeof(UiVertex), ui.Vertices().data());
     gl::ActiveTexture(GL_TEXTURE0);
     for (const UiCommand& c : ui.Commands()) {
         gl::BindTexture(GL_TEXTURE_2D, TextureFor(c.texture));
@@ -419,7 +427,8 @@ bool GlRenderBackend::ReadFrame(ImageData& out) {
     if (m_LastWidth <= 0 || m_LastHeight <= 0) return false;
     out.width = m_LastWidth;
     out.height = m_LastHeight;
-    std::vector<uint8_t> raw(static_cast<size_t>(out.width) * out.height * 4);
+    std::vector<uint8_t>& raw = m_ReadScratch;  // kept: a screenshot run reads every frame
+    raw.resize(static_cast<size_t>(out.width) * out.height * 4);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl::ReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());

@@ -19,6 +19,7 @@
 #include "engine/platform/Window.h"
 
 namespace {
+// Cameras, lights and environments are a handful a scene: plain lists do.
 template <class T>
 void Erase(std::vector<T*>& list, T* item) {
     auto it = std::find(list.begin(), list.end(), item);
@@ -52,8 +53,8 @@ RenderSystem::~RenderSystem() {
     m_Backend.reset();  // its GL objects go while the context is still there
 }
 
-void RenderSystem::Add(MeshRenderer* r) { Insert(m_Renderers, r); }
-void RenderSystem::Remove(MeshRenderer* r) { Erase(m_Renderers, r); }
+void RenderSystem::Add(MeshRenderer* r) { m_Batcher.Add(r); }
+void RenderSystem::Remove(MeshRenderer* r) { m_Batcher.Remove(r); }
 void RenderSystem::Add(Camera* c) { Insert(m_Cameras, c); }
 void RenderSystem::Remove(Camera* c) { Erase(m_Cameras, c); }
 void RenderSystem::Add(Light* l) { Insert(m_Lights, l); }
@@ -68,8 +69,9 @@ Camera* RenderSystem::MainCamera() const {
     return best;
 }
 
-void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) const {
-    frame.meshes.clear();
+void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) {
+    frame.batches.clear();
+    frame.shadowBatches.clear();
     frame.ui.Clear();
     Camera* cam = MainCamera();
     frame.hasCamera = cam != nullptr;
@@ -90,19 +92,35 @@ void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) const {
             frame.environment = e->settings;
             break;
         }
+    frame.hasShadows = frame.hasCamera && frame.hasLight && frame.light.shadows;
     if (frame.hasCamera) {
-        frame.meshes.reserve(m_Renderers.size());
-        for (MeshRenderer* r : m_Renderers)
-            frame.meshes.push_back(
-                MeshDraw{&r->mesh, &r->material, glm::scale(r->transform().LocalToWorld(), r->size)});
+        float aspect = width > 0 && height > 0 ? static_cast<float>(width) / height : 1.0f;
+        frame.viewProj = frame.camera.Projection(aspect) * frame.camera.View();
+        Frustum shadowView;
+        if (frame.hasShadows) {
+            frame.shadowViewProj = ShadowViewProjection(frame.camera, frame.light);
+            shadowView = Frustum(frame.shadowViewProj);
+        }
+        // Without a camera nothing is brought up to date: the changes wait
+        // for the next frame that draws the world.
+        m_Batcher.Update(Frustum(frame.viewProj), frame.hasShadows ? &shadowView : nullptr);
+        m_Batcher.Collect(InstanceBatcher::kMainPass, frame.batches);
+        if (frame.hasShadows) m_Batcher.Collect(InstanceBatcher::kShadowPass, frame.shadowBatches);
     }
     for (const UiOverlay* overlay : m_Overlays) overlay->DrawUi(frame.ui, width, height);
+    for (const WorldOverlay* overlay : m_WorldOverlays) overlay->DrawWorld(frame, width, height);
+}
+
+void RenderSystem::DrawFrame(int width, int height) {
+    BuildFrame(m_Frame, width, height);
+    m_Backend->Draw(m_Frame, width, height);
+    m_Stats = m_Backend->Stats();
+    m_Stats.culled = m_Frame.hasCamera ? m_Batcher.Culled() : 0;
+    if (m_Frame.hasCamera) m_Batcher.MarkDrawn();
 }
 
 void RenderSystem::Render() {
-    int w = Screen::width, h = Screen::height;
-    BuildFrame(m_Frame, w, h);
-    m_Backend->Draw(m_Frame, w, h);
+    DrawFrame(Screen::width, Screen::height);
     if (!m_Window) return;
 
     if (!m_Config.screenshotPath.empty() && !m_ScreenshotWritten) {
@@ -133,8 +151,7 @@ bool RenderSystem::Capture(ImageData& out) {
     // the picture is whole even after the last swap.
     int w = 0, h = 0;
     m_Window->DrawableSize(w, h);
-    BuildFrame(m_Frame, w, h);
-    m_Backend->Draw(m_Frame, w, h);
+    DrawFrame(w, h);
     return m_Backend->ReadFrame(out);
 }
 

@@ -15,19 +15,22 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec3 aNormal0;
 layout(location = 8) in vec3 aNormal1;
 layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in vec4 aUvTransform;  // scale xy, offset zw
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform vec4 uUvTransform;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLightPos;
+flat out vec4 vColor;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
-    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vUv = aUv * aUvTransform.xy + aUvTransform.zw;
+    vColor = aColor;
     vLightPos = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
@@ -38,7 +41,7 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLightPos;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform sampler2D uTexture;
 uniform sampler2D uShadowMap;
 uniform vec3 uToLight;
@@ -67,7 +70,7 @@ float Shadow(vec3 n) {
 }
 
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
+    vec4 base = vColor * texture(uTexture, vUv);
     vec3 color = base.rgb;
     if (uUnlit < 0.5) {
         vec3 n = normalize(vNormal);

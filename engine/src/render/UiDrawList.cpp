@@ -1,17 +1,28 @@
 #include "engine/render/UiDrawList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 void UiDrawList::Clear() {
     m_Vertices.clear();
+    // The texture keys' buffers are kept for the next frame's commands, so a
+    // steady canvas frame allocates nothing.
+    for (UiCommand& c : m_Commands) m_SpareKeys.push_back(std::move(c.texture));
     m_Commands.clear();
 }
 
 UiCommand& UiDrawList::CommandFor(const std::string& texture) {
     // Consecutive geometry with one texture shares a draw; order is kept.
-    if (m_Commands.empty() || m_Commands.back().texture != texture)
-        m_Commands.push_back(UiCommand{texture, static_cast<uint32_t>(m_Vertices.size()), 0});
+    if (m_Commands.empty() || m_Commands.back().texture != texture) {
+        std::string key;
+        if (!m_SpareKeys.empty()) {
+            key = std::move(m_SpareKeys.back());
+            m_SpareKeys.pop_back();
+        }
+        key.assign(texture);
+        m_Commands.push_back(UiCommand{std::move(key), static_cast<uint32_t>(m_Vertices.size()), 0});
+    }
     return m_Commands.back();
 }
 
@@ -49,18 +60,20 @@ void UiDrawList::AddRadial(const std::string& texture, Vec2 min, Vec2 max, Vec2 
     };
     const float kTurn = 6.28318530718f;
     float sweep = kTurn * amount;
-    // Sample evenly and on every corner passed, so the outline stays straight.
-    std::vector<float> angles;
+    // Sample evenly and on every corner passed, so the outline stays straight
+    // (at most 33 samples and 4 corners: no heap needed).
+    std::array<float, 33 + 4> angles;
+    std::size_t n = 0;
     int steps = std::max(4, static_cast<int>(std::ceil(amount * 32.0f)));
-    for (int i = 0; i <= steps; ++i) angles.push_back(sweep * static_cast<float>(i) / steps);
+    for (int i = 0; i <= steps; ++i) angles[n++] = sweep * static_cast<float>(i) / steps;
     for (int k = 0; k < 4; ++k) {
         float corner = kTurn * (0.125f + 0.25f * k);
-        if (corner < sweep) angles.push_back(corner);
+        if (corner < sweep) angles[n++] = corner;
     }
-    std::sort(angles.begin(), angles.end());
+    std::sort(angles.begin(), angles.begin() + static_cast<long>(n));
     float sign = clockwise ? 1.0f : -1.0f;
     UiVertex c = vertexAt(Vec2(0.0f));
-    for (size_t i = 1; i < angles.size(); ++i) {
+    for (size_t i = 1; i < n; ++i) {
         if (angles[i] - angles[i - 1] < 1e-6f) continue;
         AddTriangle(texture, c, vertexAt(edgePoint(sign * angles[i - 1])),
                     vertexAt(edgePoint(sign * angles[i])));

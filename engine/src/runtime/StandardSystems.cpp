@@ -1,7 +1,10 @@
 #include "engine/runtime/StandardSystems.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/camera/CameraSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/debug/DebugDrawSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/PlatformSystem.h"
@@ -28,13 +31,22 @@ SystemList StandardSystems(const StandardConfig& config) {
     list.push_back(MakeSystemEntry<InputSystem>("InputSystem"));
     list.push_back(MakeSystemEntry<CanvasSystem>("CanvasSystem"));
     list.push_back(MakeSystemEntry<PhysicsSystem>("PhysicsSystem"));
+    list.push_back(MakeSystemEntry<AnimationSystem>("AnimationSystem"));
+    // The rig runs in the late frame: after the components' late-frame work
+    // and long after the physics interpolation (done once the steps end), so
+    // cameras frame this frame's final poses; before audio, so a listener on
+    // the camera is heard from where the camera ends up.
+    list.push_back(MakeSystemEntry<CameraSystem>("CameraSystem"));
     list.push_back(MakeSystemEntry<AudioSystem>("AudioSystem"));
+    // Only with gizmos: without it debug drawing is not even kept.
+    if (config.gizmos) list.push_back(MakeSystemEntry<DebugDrawSystem>("DebugDrawSystem"));
     list.push_back({"RenderSystem", [render] {
                         Engine& engine = Engine::Get();
                         auto* platformSystem = engine.GetSystem<PlatformSystem>();
                         auto system = std::make_unique<RenderSystem>(
                             render, platformSystem ? platformSystem->GetWindow() : nullptr);
                         if (auto* canvas = engine.GetSystem<CanvasSystem>()) system->AddOverlay(canvas);
+                        if (auto* debug = engine.GetSystem<DebugDrawSystem>()) system->AddWorldOverlay(debug);
                         return std::unique_ptr<EngineSystem>(std::move(system));
                     }});
     return list;

@@ -7,7 +7,6 @@
 #include "engine/core/Reflection.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
 HH_COMPONENT(Canvas).Field("sortOrder", &Canvas::sortOrder);
@@ -16,36 +15,6 @@ namespace {
 CanvasSystem* System() { return Engine::Exists() ? Engine::Get().GetSystem<CanvasSystem>() : nullptr; }
 
 float ReferenceScale() { return Screen::height / RectTransform::kReferenceHeight; }
-
-// Depth first in hierarchy order, skipping inactive objects and nested
-// canvases (those are walked as canvases of their own).
-template <class Fn>
-void Walk(GameObject* go, bool isRoot, Fn&& fn) {
-    if (!go->activeInHierarchy()) return;
-    if (!isRoot)
-        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled()) return;
-    fn(go);
-    for (Transform* child : go->transform.children()) Walk(child->gameObject(), false, fn);
-}
-
-PointerHandler* HandlerOn(GameObject* go, Component** owner) {
-    for (Component* c : go->GetComponents<Component>())
-        if (auto* h = dynamic_cast<PointerHandler*>(c); h && c->isActiveAndEnabled()) {
-            *owner = c;
-            return h;
-        }
-    return nullptr;
-}
-
-// The element's own handler, else the nearest ancestor's below the canvas.
-Component* FindHandler(GameObject* hit) {
-    for (Transform* t = &hit->transform; t; t = t->parent()) {
-        Component* owner = nullptr;
-        if (HandlerOn(t->gameObject(), &owner)) return owner;
-        if (t->gameObject()->GetComponent<Canvas>()) break;
-    }
-    return nullptr;
-}
 }  // namespace
 
 Vec2 PointerEventData::ReferencePosition() const { return position / ReferenceScale(); }
@@ -54,53 +23,85 @@ void Canvas::OnEnable() {
     if (auto* s = System()) s->Add(this);
 }
 void Canvas::OnDisable() {
-    if (auto* s = System()) s->Remove(this);
+    // The system it was added to, even if another engine runs now.
+    if (m_System) m_System->Remove(this);
 }
 
 void CanvasSystem::Add(Canvas* c) {
-    if (std::find(m_Canvases.begin(), m_Canvases.end(), c) == m_Canvases.end()) m_Canvases.push_back(c);
-}
-void CanvasSystem::Remove(Canvas* c) {
-    m_Canvases.erase(std::remove(m_Canvases.begin(), m_Canvases.end(), c), m_Canvases.end());
+    if (c->m_System == this) return;
+    c->m_System = this;
+    c->m_Slot = static_cast<int>(m_Slots.size());
+    m_Slots.push_back(Slot{c, m_NextSequence++, {}});
+    m_OrderDirty = true;
 }
 
-std::vector<Canvas*> CanvasSystem::SortedCanvases() const {
-    std::vector<Canvas*> out;
-    for (Canvas* c : m_Canvases)
-        if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return out;
+void CanvasSystem::Remove(Canvas* c) {
+    if (c->m_System != this) return;
+    auto slot = static_cast<std::size_t>(c->m_Slot);
+    if (slot + 1 != m_Slots.size()) {
+        m_Slots[slot] = std::move(m_Slots.back());
+        m_Slots[slot].canvas->m_Slot = static_cast<int>(slot);
+    }
+    m_Slots.pop_back();
+    c->m_System = nullptr;
+    c->m_Slot = -1;
+    m_OrderDirty = true;
+}
+
+const std::vector<std::uint32_t>& CanvasSystem::DrawingOrder() const {
+    if (!m_OrderDirty)
+        for (std::size_t i = 0; i < m_Order.size(); ++i)
+            if (m_Slots[m_Order[i]].canvas->sortOrder != m_OrderKeys[i]) {
+                m_OrderDirty = true;
+                break;
+            }
+    if (!m_OrderDirty) return m_Order;
+    m_Order.resize(m_Slots.size());
+    for (std::size_t i = 0; i < m_Order.size(); ++i) m_Order[i] = static_cast<std::uint32_t>(i);
+    std::sort(m_Order.begin(), m_Order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const Slot &x = m_Slots[a], &y = m_Slots[b];
+        if (x.canvas->sortOrder != y.canvas->sortOrder) return x.canvas->sortOrder < y.canvas->sortOrder;
+        return x.sequence < y.sequence;
+    });
+    m_OrderKeys.resize(m_Order.size());
+    for (std::size_t i = 0; i < m_Order.size(); ++i) m_OrderKeys[i] = m_Slots[m_Order[i]].canvas->sortOrder;
+    m_OrderDirty = false;
+    return m_Order;
 }
 
 void CanvasSystem::Draw(UiDrawList& list, int, int) const {
     float scale = ReferenceScale();
-    for (Canvas* canvas : SortedCanvases()) {
-        Walk(canvas->gameObject(), true, [&](GameObject* go) {
-            auto* rt = go->GetComponent<RectTransform>();
-            for (Graphic* g : go->GetComponents<Graphic>()) {
-                if (!g->enabled()) continue;
-                UiRect r = rt ? rt->GetRect() : RectTransform::CanvasRect();
-                g->Draw(list, UiRect{r.min * scale, r.max * scale}, scale);
-            }
-        });
+    UiRect canvasRect = RectTransform::CanvasRect();
+    for (std::uint32_t i : DrawingOrder()) {
+        Slot& slot = m_Slots[i];
+        if (!slot.canvas->isActiveAndEnabled()) continue;
+        slot.elements.Refresh(*slot.canvas, canvasRect);
+        slot.elements.Draw(list, scale);
     }
 }
 
-GameObject* CanvasSystem::Raycast(Vec2 p) const {
-    GameObject* top = nullptr;
-    for (Canvas* canvas : SortedCanvases()) {
-        Walk(canvas->gameObject(), true, [&](GameObject* go) {
-            auto* rt = go->GetComponent<RectTransform>();
-            for (Graphic* g : go->GetComponents<Graphic>())
-                if (g->enabled() && g->raycastTarget &&
-                    (rt ? rt->GetRect() : RectTransform::CanvasRect()).Contains(p)) {
-                    top = go;  // later in drawing order is on top
-                    break;
-                }
-        });
+CanvasSystem::Hit CanvasSystem::RaycastElement(Vec2 p) const {
+    UiRect canvasRect = RectTransform::CanvasRect();
+    const std::vector<std::uint32_t>& order = DrawingOrder();
+    // The last canvas drawn is on top.
+    for (std::size_t i = order.size(); i-- > 0;) {
+        Slot& slot = m_Slots[order[i]];
+        if (!slot.canvas->isActiveAndEnabled()) continue;
+        slot.elements.Refresh(*slot.canvas, canvasRect);
+        if (int e = slot.elements.Hit(p); e >= 0) return Hit{&slot.elements, e};
     }
-    return top;
+    return Hit{};
+}
+
+GameObject* CanvasSystem::Raycast(Vec2 p) const {
+    Hit hit = RaycastElement(p);
+    return hit ? hit.elements->At(hit.element).object : nullptr;
+}
+
+Component* CanvasSystem::HandlerAt(const Hit& hit) {
+    if (!hit) return nullptr;
+    const CanvasElements::Handler* h = hit.elements->HandlerFor(hit.element);
+    return h ? h->component : nullptr;
 }
 
 void CanvasSystem::BeginFrame() {
@@ -111,38 +112,46 @@ void CanvasSystem::HandlePointer(int id, PointerEvent::Type type, Vec2 topLeft) 
     PointerEventData data;
     data.pointerId = id;
     data.position = Vec2(topLeft.x, static_cast<float>(Screen::height) - topLeft.y);
-    auto release = [&](Press& press) {
+    auto release = [&](const Press& press) {
         data.pressPosition = press.pressPosition;
         data.delta = data.position - press.lastPosition;
-        Component* owner = press.handler.Get();
-        if (!owner) return;
-        dynamic_cast<PointerHandler*>(owner)->OnPointerUp(data);
+        if (!press.handler.Get()) return;
+        press.calls->OnPointerUp(data);
         // Still alive and still under the pointer: that is a click.
-        owner = press.handler.Get();
-        GameObject* hit = Raycast(data.ReferencePosition());
-        if (owner && hit && FindHandler(hit) == owner)
-            dynamic_cast<PointerHandler*>(owner)->OnPointerClick(data);
+        Component* owner = press.handler.Get();
+        if (owner && HandlerAt(RaycastElement(data.ReferencePosition())) == owner)
+            press.calls->OnPointerClick(data);
     };
-    auto it = m_Presses.find(id);
+    auto pressOf = [&] {
+        return std::find_if(m_Presses.begin(), m_Presses.end(), [&](const auto& p) { return p.first == id; });
+    };
+    auto it = pressOf();
     if (type == PointerEvent::Type::Down) {
         if (it != m_Presses.end()) {  // an up we never saw: finish that press first
             Press old = it->second;
             m_Presses.erase(it);
             release(old);
         }
-        GameObject* hit = Raycast(data.ReferencePosition());
-        Component* owner = hit ? FindHandler(hit) : nullptr;
-        Press press{owner, hit, data.position, data.position};
-        m_Presses[id] = press;
+        Hit hit = RaycastElement(data.ReferencePosition());
+        const CanvasElements::Handler* h = hit ? hit.elements->HandlerFor(hit.element) : nullptr;
+        Press press;
+        press.handler = h ? h->component : nullptr;
+        press.calls = h ? h->handler : nullptr;
+        press.element = hit ? hit.elements->At(hit.element).object : nullptr;
+        press.pressPosition = press.lastPosition = data.position;
+        // The release's hooks may have pressed this pointer again: this press wins.
+        if (auto again = pressOf(); again != m_Presses.end())
+            again->second = press;
+        else
+            m_Presses.emplace_back(id, press);
         data.pressPosition = data.position;
-        if (owner) dynamic_cast<PointerHandler*>(owner)->OnPointerDown(data);
+        if (h) h->handler->OnPointerDown(data);
     } else if (it != m_Presses.end()) {
         if (type == PointerEvent::Type::Drag) {
             data.pressPosition = it->second.pressPosition;
             data.delta = data.position - it->second.lastPosition;
             it->second.lastPosition = data.position;
-            if (Component* owner = it->second.handler.Get())
-                dynamic_cast<PointerHandler*>(owner)->OnDrag(data);
+            if (it->second.handler.Get()) it->second.calls->OnDrag(data);
         } else {
             Press press = it->second;
             m_Presses.erase(it);

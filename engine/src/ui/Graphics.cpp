@@ -1,6 +1,8 @@
 // The drawn canvas elements: images and texts.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
@@ -74,23 +76,36 @@ void Image::Draw(UiDrawList& list, const UiRect& rect, float) const {
     list.AddQuad(sprite, min, max, uvMin, uvMax, color);
 }
 
+void Text::LayOut(const Font& f, float px) const {
+    m_LaidText = text;
+    m_LaidFontPath = font;
+    m_LaidFont = &f;
+    m_LaidPixelSize = px;
+    m_Lines = Font::SplitLines(text);
+    m_LineWidths.clear();
+    for (const std::string& line : m_Lines) m_LineWidths.push_back(f.MeasureWidth(line, px));
+}
+
 void Text::Draw(UiDrawList& list, const UiRect& rect, float scale) const {
     if (text.empty() || color.w <= 0.0f) return;
     Font* f = Font::Get(font);
     if (!f) return;
     float px = fontSize * scale;
-    std::vector<std::string> lines = Font::SplitLines(text);
+    if (f != m_LaidFont ||
+        std::bit_cast<std::uint32_t>(px) != std::bit_cast<std::uint32_t>(m_LaidPixelSize) ||
+        text != m_LaidText || font != m_LaidFontPath)
+        LayOut(*f, px);
     float lineHeight = f->LineHeight(px);
     float ascent = f->Ascent(px);
     // The block's height from the first line's top to the last line's bottom.
-    float block = lineHeight * static_cast<float>(lines.size() - 1) + ascent - f->Descent(px);
+    float block = lineHeight * static_cast<float>(m_Lines.size() - 1) + ascent - f->Descent(px);
     int row = static_cast<int>(alignment) / 3, column = static_cast<int>(alignment) % 3;
     float top = row == 0 ? rect.max.y : row == 1 ? rect.Center().y + block * 0.5f : rect.min.y + block;
     float baseline = top - ascent;
-    for (const std::string& line : lines) {
-        float w = f->MeasureWidth(line, px);
+    for (std::size_t i = 0; i < m_Lines.size(); ++i) {
+        float w = m_LineWidths[i];
         float x = column == 0 ? rect.min.x : column == 1 ? rect.Center().x - w * 0.5f : rect.max.x - w;
-        f->AddLine(list, line, Vec2(x, baseline), px, color);
+        f->AddLine(list, m_Lines[i], Vec2(x, baseline), px, color);
         baseline -= lineHeight;
     }
 }

@@ -11,10 +11,10 @@ LevelManager* LevelManager::GetInstance() { return GetInstanceOf(m_Instance); }
 
 void LevelManager::OnCreate() {
     DontDestroyOnLoad(gameObject());
-    if (!m_SceneName.empty()) return;
+    if (!m_SceneName->empty()) return;
     m_SceneName = SceneManager::GetActiveSceneName();
-    if (m_SceneName.find("Level") == std::string::npos) return;
-    std::string rest = m_SceneName;
+    if (m_SceneName->find("Level") == std::string::npos) return;
+    std::string rest = m_SceneName.Get();
     for (auto at = rest.find("Level"); at != std::string::npos; at = rest.find("Level")) rest.erase(at, 5);
     try {
         std::size_t used = 0;
@@ -23,10 +23,10 @@ void LevelManager::OnCreate() {
         m_LevelIndex = n;
     } catch (const std::exception&) {
         // "LevelFinish" or "LevelFail" opened directly: no level number to take.
-        Log::Warning("Scene " + m_SceneName + " has no level number", this);
+        Log::Warning("Scene " + m_SceneName.Get() + " has no level number", this);
         return;
     }
-    Log::Info(m_SceneName, this);
+    Log::Info(m_SceneName.Get(), this);
 }
 
 std::string LevelManager::GetLevelName() const { return SceneManager::GetActiveSceneName(); }
@@ -39,10 +39,10 @@ void LevelManager::LoadIntro() {
 void LevelManager::LoadScene(int id) {
     m_SceneName = "Level" + std::to_string(id);
     m_LevelIndex = id;
-    SceneManager::LoadScene(m_SceneName);
+    SceneManager::LoadScene(m_SceneName.Get());
 }
 
-void LevelManager::RestartLevel() { SceneManager::LoadScene(m_SceneName); }
+void LevelManager::RestartLevel() { SceneManager::LoadScene(m_SceneName.Get()); }
 
 void LevelManager::LoadMenu() {
     m_SceneName = "Menu";
@@ -51,8 +51,8 @@ void LevelManager::LoadMenu() {
 
 void LevelManager::LoadNextLevel() {
     m_LevelIndex += 1;
-    m_SceneName = "Level" + std::to_string(m_LevelIndex);
-    SceneManager::LoadScene(m_SceneName);
+    m_SceneName = "Level" + std::to_string(m_LevelIndex.Get());
+    SceneManager::LoadScene(m_SceneName.Get());
 }
 
 void LevelManager::LoadFinishScene() { SceneManager::LoadScene("LevelFinish", LoadSceneMode::Additive); }
@@ -60,8 +60,3 @@ void LevelManager::UnloadFinishScene() { SceneManager::UnloadSceneAsync("LevelFi
 void LevelManager::LoadFailScene() { SceneManager::LoadScene("LevelFail", LoadSceneMode::Additive); }
 void LevelManager::UnloadFailScene() { SceneManager::UnloadSceneAsync("LevelFail"); }
 
-void LevelManager::ResetClassState() {
-    m_Instance.Reset();
-    m_SceneName.clear();
-    m_LevelIndex = 0;
-}

@@ -1,9 +1,10 @@
 #include "game/player/JoystickArea.h"
 
+#include <cmath>
+
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/platform/DeviceInput.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/RespawnManager.h"
 
@@ -35,7 +36,7 @@ void JoystickArea::OnEnable() {
     m_VerticalVirtualAxis = kVertical;
     SetAxes(0.0f, 0.0f);
     // A full key press or gamepad tilt steers like the stick pulled all the way.
-    DeviceInput::SetStickDeflection(m_Distance);
+    Input::SetStickDeflection(m_Distance);
 }
 
 void JoystickArea::OnDisable() {
@@ -52,17 +53,25 @@ void JoystickArea::SetAxes(float h, float v) {
     if (!m_VerticalVirtualAxis.empty()) Input::SetAxis(m_VerticalVirtualAxis, v);
 }
 
+namespace {
+bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+}  // namespace
+
 void JoystickArea::OnPointerDown(const PointerEventData& e) {
+    if (m_IsPressed && e.pointerId != m_PointerId) return;  // another finger has the stick
     Vec2 p = e.ReferencePosition();
+    if (!Finite(p)) return;
     m_StartDragPosition = p;
     if (RectTransform* knob = m_Joystick.Get()) SetCanvasPosition(*knob, p);
     if (RectTransform* base = m_JoystickBackground.Get()) SetCanvasPosition(*base, p);
     m_IsPressed = true;
+    m_PointerId = e.pointerId;
 }
 
 void JoystickArea::OnDrag(const PointerEventData& e) {
-    if (!m_IsPressed) return;
+    if (!IsPressingPointer(e)) return;
     Vec2 p = e.ReferencePosition();
+    if (!Finite(p)) return;
     if (RectTransform* knob = m_Joystick.Get()) SetCanvasPosition(*knob, p);
     Vec2 offset = p - m_StartDragPosition;
     float length = glm::length(offset);
@@ -78,7 +87,9 @@ void JoystickArea::OnDrag(const PointerEventData& e) {
     SetAxes(p.x - m_StartDragPosition.x, p.y - m_StartDragPosition.y);
 }
 
-void JoystickArea::OnPointerUp(const PointerEventData&) { Release(); }
+void JoystickArea::OnPointerUp(const PointerEventData& e) {
+    if (IsPressingPointer(e)) Release();
+}
 void JoystickArea::ResetJoystick() { Release(); }
 void JoystickArea::Reset() { Release(); }
 

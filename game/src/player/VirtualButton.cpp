@@ -5,20 +5,21 @@
 
 HH_COMPONENT(VirtualButton).Field("m_ButtonName", &VirtualButton::m_ButtonName);
 
-void VirtualButton::OnPointerDown(const PointerEventData&) {
-    m_Held = true;
-    Input::SetButtonDown(m_ButtonName);
+void VirtualButton::OnPointerDown(const PointerEventData& e) {
+    bool wasHeld = IsHeld();
+    m_Pointers.insert(e.pointerId);
+    // A second finger joining the first is no new press.
+    if (!wasHeld) Input::SetButtonDown(m_ButtonName);
 }
 
-void VirtualButton::OnPointerUp(const PointerEventData&) {
-    if (!m_Held) return;
-    m_Held = false;
-    Input::SetButtonUp(m_ButtonName);
+void VirtualButton::OnPointerUp(const PointerEventData& e) {
+    if (!m_Pointers.erase(e.pointerId)) return;
+    if (!IsHeld()) Input::SetButtonUp(m_ButtonName);
 }
 
 // A button switched off mid-press must not leave its virtual button held.
 void VirtualButton::OnDisable() {
-    if (!m_Held) return;
-    m_Held = false;
+    if (!IsHeld()) return;
+    m_Pointers.clear();
     Input::SetButtonUp(m_ButtonName);
 }

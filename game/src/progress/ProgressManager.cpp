@@ -54,7 +54,7 @@ void ProgressManager::LoadData() {
 
 bool ProgressManager::SaveData() {
     EnsureLoaded();
-    return Settings::SetString(kKey, m_Data.ToJson());
+    return Settings::SetString(kKey, m_Data->ToJson());
 }
 
 void ProgressManager::Unload() {
@@ -63,13 +63,13 @@ void ProgressManager::Unload() {
 }
 
 LevelDataEntity* ProgressManager::LevelSlot(int i) {
-    if (i < 0 || i >= static_cast<int>(m_Data.m_LevelData.size())) return nullptr;
-    return &m_Data.m_LevelData[static_cast<std::size_t>(i)];
+    if (i < 0 || i >= static_cast<int>(m_Data->m_LevelData.size())) return nullptr;
+    return &m_Data->m_LevelData[static_cast<std::size_t>(i)];
 }
 
 ItemDataEntity* ProgressManager::ItemSlot(int id) {
-    if (id < 0 || id >= static_cast<int>(m_Data.m_ItemData.size())) return nullptr;
-    return &m_Data.m_ItemData[static_cast<std::size_t>(id)];
+    if (id < 0 || id >= static_cast<int>(m_Data->m_ItemData.size())) return nullptr;
+    return &m_Data->m_ItemData[static_cast<std::size_t>(id)];
 }
 
 void ProgressManager::SetLevelScore(int i, int score, int starcount) {
@@ -84,8 +84,8 @@ void ProgressManager::SetLevelScore(int i, int score, int starcount) {
     slot->m_StarCount = starcount;
     next->m_IsLocked = false;
     if (AnalyticsManager* analytics = AnalyticsManager::GetInstance()) {
-        for (std::size_t j = 0; j < m_Data.m_LevelData.size(); ++j)
-            if (!m_Data.m_LevelData[j].m_IsLocked)
+        for (std::size_t j = 0; j < m_Data->m_LevelData.size(); ++j)
+            if (!m_Data->m_LevelData[j].m_IsLocked)
                 analytics->SetUserProperty("MaxLevelReached", "Level" + std::to_string(j));
     }
     SaveData();
@@ -142,24 +142,24 @@ void ProgressManager::UnselectItem(int id) {
 void ProgressManager::AddCoins(int value) {
     EnsureLoaded();
     // A 32-bit wallet clamps at its ends instead of overflowing into nonsense.
-    long long sum = static_cast<long long>(m_Data.m_CoinData.m_CollectedCoins) + value;
-    m_Data.m_CoinData.m_CollectedCoins = static_cast<int>(
+    long long sum = static_cast<long long>(m_Data->m_CoinData.m_CollectedCoins) + value;
+    m_Data->m_CoinData.m_CollectedCoins = static_cast<int>(
         std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     SaveData();
 }
 
 int ProgressManager::GetCoinCount() {
     EnsureLoaded();
-    return m_Data.m_CoinData.m_CollectedCoins;
+    return m_Data->m_CoinData.m_CollectedCoins;
 }
 
 int ProgressManager::GetCharacterItem(StoreCategory cat) {
     EnsureLoaded();
     switch (cat) {
         case StoreCategory::Hat:
-            return m_Data.m_CharacterData.m_HatID;
+            return m_Data->m_CharacterData.m_HatID;
         case StoreCategory::Glasses:
-            return m_Data.m_CharacterData.m_GlassesID;
+            return m_Data->m_CharacterData.m_GlassesID;
     }
     return -1;
 }
@@ -168,10 +168,10 @@ void ProgressManager::SetCharacterItem(StoreCategory cat, int ID) {
     EnsureLoaded();
     switch (cat) {
         case StoreCategory::Hat:
-            m_Data.m_CharacterData.m_HatID = ID;
+            m_Data->m_CharacterData.m_HatID = ID;
             break;
         case StoreCategory::Glasses:
-            m_Data.m_CharacterData.m_GlassesID = ID;
+            m_Data->m_CharacterData.m_GlassesID = ID;
             break;
     }
     SaveData();

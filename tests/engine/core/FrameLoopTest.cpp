@@ -297,3 +297,36 @@ TEST_F(FrameLoop, StartWaitsUntilActiveAndEnabled) {
     te.Frames(1);
     EXPECT_EQ(Take(), (Calls{"A.Disable", "A.Enable", "A.Frame", "A.Late"})) << "OnStart runs once";
 }
+
+namespace {
+// A system that records its hooks, to see where they fall among the components'.
+struct ProbeSystem : EngineSystem {
+    std::string name;
+    explicit ProbeSystem(std::string n) : name(std::move(n)) {}
+    void Rec(const char* hook) { g_Calls.push_back(name + "." + hook); }
+    void BeginFrame() override { Rec("Begin"); }
+    void FixedStep(float) override { Rec("Fixed"); }
+    void AfterPhysics() override { Rec("AfterPhysics"); }
+    void AfterFrame() override { Rec("AfterFrame"); }
+    void LateFrame() override { Rec("LateSys"); }
+    void EndFrame() override { Rec("End"); }
+    void Render() override { Rec("Render"); }
+};
+}  // namespace
+
+TEST(FrameLoopSystems, SystemsRunInListOrderAtTheirPointsOfTheFrame) {
+    g_Calls.clear();
+    EngineConfig config;
+    for (const char* n : {"S1", "S2", "Off"})
+        config.systems.push_back({n, [n] { return std::make_unique<ProbeSystem>(n); }});
+    config.disabledSystems = {"Off"};
+    TestEngine te(config);
+    auto* a = te->CreateObject("A")->AddComponent<HookProbe>();
+    a->withRoutine = true;
+    te.Frames(1, 1.0f / 50.0f);
+    g_Calls.clear();
+    te.Frames(1, 1.0f / 50.0f);
+    EXPECT_EQ(g_Calls, (Calls{"S1.Begin", "S2.Begin", "A.Step", "S1.Fixed", "S2.Fixed", "S1.AfterPhysics",
+                              "S2.AfterPhysics", "A.Frame", "A.Routine", "S1.AfterFrame", "S2.AfterFrame", "A.Late",
+                              "S1.LateSys", "S2.LateSys", "S1.End", "S2.End", "S1.Render", "S2.Render"}));
+}

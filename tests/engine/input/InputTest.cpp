@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -181,4 +184,143 @@ TEST(InputBetweenFrames, VirtualPressBetweenFramesCountsForTheNextFrame) {
     te.Frames(1);
     EXPECT_TRUE(Input::GetButtonUp("Jump"));
     EXPECT_FALSE(Input::GetButtonDown("Jump"));
+}
+
+TEST(InputScripts, NonFiniteNumbersAreRefusedWithTheirLine) {
+    const char* bad[] = {
+        "2 axis Horizontal NaN\n",    "2 axis Horizontal nan\n",      "2 axis Horizontal inf\n",
+        "2 axis Horizontal -inf\n",   "2 axis Horizontal infinity\n", "2 axis Horizontal 1e999\n",
+        "2 axis Horizontal -1e999\n", "2 axis Horizontal 1e39\n",     "2 pointer down nan 600\n",
+        "2 pointer drag 100 NaN 1\n", "2 pointer up inf 600\n",       "2 pointer down 100 -1e999\n",
+    };
+    for (const char* line : bad) {
+        std::string text = std::string("1 axis Vertical 1\n") + line;
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(text, error)) << line;
+        EXPECT_TRUE(error.starts_with("line 2:")) << line << " gave: " << error;
+        EXPECT_NE(error.find("finite"), std::string::npos) << error;
+    }
+    // Ordinary numbers still read, a leading plus sign and tiny values too.
+    std::string error;
+    auto ok = InputScript::Parse(
+        "1 axis Horizontal +1\n2 axis Horizontal -0.25\n3 axis Vertical 1e-3\n"
+        "4 pointer down 12.5 -3 2\n",
+        error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_FLOAT_EQ(ok->Lines()[0].value, 1.0f);
+    EXPECT_FLOAT_EQ(ok->Lines()[1].value, -0.25f);
+    EXPECT_EQ(ok->Lines()[3].pointer.position, Vec2(12.5f, -3.0f));
+    EXPECT_EQ(ok->Lines()[3].pointer.id, 2);
+}
+
+TEST(InputScripts, BadPointerIdsAreRefusedWithTheirLine) {
+    const char* bad[] = {"abc", "1.5", "2x", "99999999999", "-99999999999", "64", "-4", "0x1", "1e1"};
+    for (const char* id : bad) {
+        std::string text = std::string("# a finger\n1 pointer down 100 600 ") + id + "\n";
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(text, error)) << "id '" << id << "'";
+        EXPECT_TRUE(error.starts_with("line 2:")) << "id '" << id << "' gave: " << error;
+    }
+    // Every id a device gives reads: the mouse's -1..-3 and fingers 0..63.
+    for (int id : {-3, -1, 0, 9, 63}) {
+        std::string error;
+        auto ok = InputScript::Parse("1 pointer down 1 2 " + std::to_string(id) + "\n", error);
+        ASSERT_TRUE(ok) << id << ": " << error;
+        EXPECT_EQ(ok->Lines()[0].pointer.id, id);
+    }
+}
+
+TEST(InputScripts, NamesWithBlanksHashesAndPercentsAreEscaped) {
+    struct Case {
+        const char* name;
+        const char* word;
+    };
+    const Case cases[] = {{"left shift", "left%20shift"},
+                          {"keypad 1", "keypad%201"},
+                          {"#", "%23"},
+                          {"%", "%25"},
+                          {"a\tb", "a%09b"},
+                          {"escape", "escape"},
+                          {"keypad #", "keypad%20%23"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(InputScript::EncodeName(c.name), c.word);
+        EXPECT_EQ(InputScript::DecodeName(c.word), std::optional<std::string>(c.name)) << c.word;
+        std::string error;
+        auto parsed = InputScript::Parse(std::string("1 key ") + c.word + "  # comment\n", error);
+        ASSERT_TRUE(parsed) << c.word << ": " << error;
+        EXPECT_EQ(parsed->Lines()[0].name, c.name);
+    }
+    EXPECT_EQ(InputScript::DecodeName("%2f"), std::optional<std::string>("/")) << "either case of hex digit";
+    for (const char* broken : {"%", "a%", "%2", "%zz", "left%2"}) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(std::string("1 key escape\n2 key ") + broken + "\n", error))
+            << broken;
+        EXPECT_TRUE(error.starts_with("line 2:")) << broken << " gave: " << error;
+    }
+}
+
+TEST(InputState, NonFiniteValuesNeverReachAnAxisOrAPointer) {
+    TestEngine te;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Input::SetAxis("Horizontal", nan);
+    Input::SetDeviceAxis("Vertical", -inf);
+    te.Frames(1);
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
+
+    Input::PushPointer({PointerEvent::Type::Down, 1, Vec2(nan, 10.0f)});
+    te.Frames(1);
+    EXPECT_TRUE(Input::PointerEvents().empty()) << "a press at no real place is no press";
+    EXPECT_FALSE(Input::PointerHeld(1));
+    Input::PushPointer({PointerEvent::Type::Down, 1, Vec2(40.0f, 10.0f)});
+    Input::PushPointer({PointerEvent::Type::Drag, 1, Vec2(inf, 10.0f)});
+    te.Frames(1);
+    ASSERT_EQ(Input::PointerEvents().size(), 2u);
+    EXPECT_EQ(Input::PointerEvents()[1].position, Vec2(40.0f, 10.0f)) << "a move to nowhere stays put";
+    Input::PushPointer({PointerEvent::Type::Up, 1, Vec2(10.0f, nan)});
+    te.Frames(1);
+    ASSERT_EQ(Input::PointerEvents().size(), 1u) << "the lift still counts";
+    EXPECT_EQ(Input::PointerEvents()[0].type, PointerEvent::Type::Up);
+    EXPECT_FALSE(Input::PointerHeld(1));
+    Input::PushPointer({PointerEvent::Type::Down, 1000, Vec2(1.0f, 1.0f)});
+    te.Frames(1);
+    EXPECT_TRUE(Input::PointerEvents().empty()) << "no pointer has that id";
+}
+
+TEST(InputState, BelongsToItsEngine) {
+    {
+        TestEngine first;
+        Input::SetDeviceButton("Jump", true);
+        Input::SetAxis("Horizontal", 40.0f);
+        Input::SetStickDeflection(80.0f);
+        first.Frames(1);
+        ASSERT_TRUE(Input::GetButton("Jump"));
+        {
+            TestEngine nested;  // a second engine sees none of it
+            EXPECT_FALSE(Input::GetButton("Jump"));
+            EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+            EXPECT_EQ(Input::StickDeflection(), 100.0f);
+            Input::SetAxis("Horizontal", -5.0f);
+        }
+        EXPECT_EQ(Input::GetAxis("Horizontal"), 40.0f) << "and leaves the first one's alone";
+        EXPECT_TRUE(Input::GetButton("Jump"));
+    }
+    TestEngine next;  // a new run starts with nothing held, without a reset by hand
+    EXPECT_FALSE(Input::GetButton("Jump"));
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+}
+
+TEST(InputState, WithoutAnEngineNothingIsHeld) {
+    ASSERT_FALSE(Engine::Exists());
+    Input::SetAxis("Horizontal", 3.0f);
+    Input::SetButtonDown("Jump");
+    Input::PushPointer({PointerEvent::Type::Down, 0, Vec2(1.0f)});
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+    EXPECT_FALSE(Input::GetButton("Jump"));
+    EXPECT_TRUE(Input::PointerEvents().empty());
+    TestEngine te;
+    te.Frames(1);
+    EXPECT_FALSE(Input::GetButton("Jump")) << "nothing waited for the next engine";
+    EXPECT_TRUE(Input::PointerEvents().empty());
 }

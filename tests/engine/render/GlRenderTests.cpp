@@ -150,6 +150,107 @@ TEST_F(GlRenderTest, CanvasKeepsItsPlaceOnAWideScreen) {
     EXPECT_GT(Around(img, 240, 120).x, 0.45f) << "the box stays centred";
 }
 
+// Where a world point lands in a captured picture (top-left origin).
+Vec4 At(const ImageData& img, const Camera& cam, Vec3 world) {
+    Vec3 p = cam.WorldToScreenPoint(world);
+    return Around(img, static_cast<int>(p.x), img.height - 1 - static_cast<int>(p.y));
+}
+
+// Two boxes of one batch, each in its own colour; then one fades, one moves,
+// one goes and many come, and the picture follows every change.
+TEST_F(GlRenderTest, TintsFadesAndMovesReachThePicture) {
+    TestEngine engine(WithSystems(Windowed(320, 180)));
+    RenderSystem& rs = *engine->GetSystem<RenderSystem>();
+    if (!rs.HasWindow()) GTEST_SKIP() << "no display and no offscreen video driver: nothing to draw on";
+    GameObject* camObject = engine->CreateObject("Camera");
+    camObject->transform.SetPosition(Vec3(0, 1, -5));
+    Camera* cam = camObject->AddComponent<Camera>();
+    GameObject* sun = engine->CreateObject("Sun");
+    sun->transform.SetRotation(math::Euler(30, 20, 0));
+    sun->AddComponent<Light>();
+    GameObject* ground = engine->CreateObject("Ground");
+    ground->transform.SetLocalScale(Vec3(30, 1, 30));
+    auto* g = ground->AddComponent<MeshRenderer>();
+    g->mesh = "Plane";
+    g->material.color = Color(0.3f, 0.7f, 0.3f, 1);
+    auto box = [&](Vec3 pos, Color color) {
+        GameObject* go = engine->CreateObject("Box");
+        go->transform.SetPosition(pos);
+        go->transform.SetLocalScale(Vec3(0.8f));
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->material.color = color;
+        return r;
+    };
+    const Vec3 left(-1.5f, 1, 0), right(1.5f, 1, 0), middle(0, 1, 0);
+    MeshRenderer* red = box(left, Color(0.9f, 0.1f, 0.1f, 1));
+    MeshRenderer* blue = box(right, Color(0.1f, 0.2f, 0.9f, 1));
+    engine.Frames(2);
+    EXPECT_EQ(rs.Stats().meshBatches, 2) << "the boxes share one batch, the ground has its own";
+    ImageData img;
+    ASSERT_TRUE(rs.Capture(img));
+    Vec4 r = At(img, *cam, left), b = At(img, *cam, right);
+    EXPECT_GT(r.x, 0.45f);
+    EXPECT_LT(r.z, 0.25f);
+    EXPECT_GT(b.z, 0.45f);
+    EXPECT_LT(b.x, 0.25f);
+    Vec4 behindMiddle = At(img, *cam, middle);
+
+    // A fade shows what is behind; a move leaves its old place empty.
+    blue->material.color.w = 0.3f;
+    red->transform().SetPosition(middle);
+    engine.Frames(1);
+    EXPECT_EQ(rs.Stats().meshBatches, 3) << "the see-through box is drawn on its own, after";
+    ASSERT_TRUE(rs.Capture(img));
+    Vec4 faded = At(img, *cam, right);
+    EXPECT_GT(faded.x, b.x + 0.2f) << "the light sky shows through";
+    EXPECT_GT(faded.z, faded.x) << "still a blue tint";
+    EXPECT_NEAR(At(img, *cam, left).y, behindMiddle.y, 0.1f) << "only ground and sky where the red box was";
+    EXPECT_GT(At(img, *cam, middle).x, 0.45f);
+
+    // Many more boxes (the GPU copy grows), then the first one goes (the
+    // last takes its place in the batch).
+    std::vector<MeshRenderer*> row;
+    for (int i = 0; i < 40; ++i) row.push_back(box(Vec3(-3.0f + i * 0.15f, 2.2f, 0), Color(1, 1, 0, 1)));
+    engine.Frames(1);
+    Destroy(red->gameObject());
+    engine.Frames(1);
+    EXPECT_EQ(rs.Stats().instances, 1 + 40 + 1);
+    ASSERT_TRUE(rs.Capture(img));
+    Vec4 yellow = At(img, *cam, Vec3(-3.0f + 39 * 0.15f, 2.2f, 0));
+    EXPECT_GT(yellow.x, 0.6f);
+    EXPECT_GT(yellow.y, 0.6f);
+    EXPECT_LT(yellow.z, 0.3f);
+    Vec4 gone = At(img, *cam, middle);
+    EXPECT_GT(gone.z, gone.x) << "sky where the red box was";
+}
+
+// The headless backend reports what OpenGL issues for the same scene.
+TEST_F(GlRenderTest, HeadlessCountsWhatOpenGlDraws) {
+    RenderStats counts[2];
+    for (int gl = 0; gl < 2; ++gl) {
+        StandardConfig config = Windowed(320, 180);
+        config.headless = gl == 0;
+        TestEngine engine(WithSystems(config));
+        RenderSystem& rs = *engine->GetSystem<RenderSystem>();
+        if (gl && !rs.HasWindow())
+            GTEST_SKIP() << "no display and no offscreen video driver: nothing to draw on";
+        BuildScene(engine.engine());
+        GameObject* far = engine->CreateObject("Behind");
+        far->transform.SetPosition(Vec3(0, 1, -40));
+        far->AddComponent<MeshRenderer>()->mesh = "Sphere";
+        engine.Frames(2);
+        counts[gl] = rs.Stats();
+    }
+    EXPECT_EQ(counts[0].drawCalls, counts[1].drawCalls);
+    EXPECT_EQ(counts[0].meshBatches, counts[1].meshBatches);
+    EXPECT_EQ(counts[0].instances, counts[1].instances);
+    EXPECT_EQ(counts[0].shadowBatches, counts[1].shadowBatches);
+    EXPECT_EQ(counts[0].shadowInstances, counts[1].shadowInstances);
+    EXPECT_EQ(counts[0].culled, 1);
+    EXPECT_EQ(counts[1].culled, 1);
+    EXPECT_EQ(counts[0].canvasDrawCalls, counts[1].canvasDrawCalls);
+}
+
 TEST(HeadlessRender, ScreenshotAskedWithoutADisplayIsAnErrorNotACrash) {
     StandardConfig config;
     config.screenshotPath = "/tmp/never-written.png";

@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "engine/render/FollowCamera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -38,11 +37,14 @@ TEST_F(RenderSystemTest, HeadlessByDefaultAndBatchesCoinsAndCharacters) {
     ASSERT_NE(engine->GetSystem<RenderSystem>(), nullptr);
     EXPECT_FALSE(System().HasWindow());
     MakeCamera("Cam", Vec3(0, 5, -10), 0);
-    for (int i = 0; i < 300; ++i) Mesh("Coin", Vec3(i % 30, 1, i / 30), Color(1, 0.85f, 0.1f, 1));
-    for (int i = 0; i < 10; ++i) Mesh("Capsule", Vec3(i, 1, -3), Color(0.2f, 0.5f, 1, 1));
+    // All in front of the camera.
+    for (int i = 0; i < 300; ++i)
+        Mesh("Coin", Vec3((i % 30) * 0.3f - 4.5f, 1, (i / 30) * 0.3f), Color(1, 0.85f, 0.1f, 1));
+    for (int i = 0; i < 10; ++i) Mesh("Capsule", Vec3(i - 5, 1, -3), Color(0.2f, 0.5f, 1, 1));
     engine.Frames(1);
     EXPECT_EQ(System().Stats().meshBatches, 2);
     EXPECT_EQ(System().Stats().instances, 310);
+    EXPECT_EQ(System().Stats().culled, 0);
 }
 
 TEST_F(RenderSystemTest, HiddenAndDestroyedMeshesAreNotDrawn) {
@@ -79,7 +81,7 @@ TEST_F(RenderSystemTest, DrawsThroughTheEnabledCameraOfHighestPriority) {
     low->SetEnabled(false);
     System().BuildFrame(frame, 1280, 720);
     EXPECT_FALSE(frame.hasCamera);
-    EXPECT_TRUE(frame.meshes.empty()) << "with no camera nothing of the world is drawn";
+    EXPECT_TRUE(frame.batches.empty()) << "with no camera nothing of the world is drawn";
     engine.Frames(1);
     EXPECT_EQ(System().Stats().meshBatches, 0);
 }
@@ -135,27 +137,4 @@ TEST(CameraComponent, WorldToScreenPointUsesTheScreenSize) {
     Screen::SetSize(1280, 720);
 }
 
-TEST(FollowCameraTest, FindsItsTargetByTagAndTrailsIt) {
-    TestEngine engine;
-    GameObject* player = engine->CreateObject("Player");
-    player->tag = "Player";
-    GameObject* camObject = engine->CreateObject("Camera");
-    camObject->AddComponent<Camera>();
-    auto* follow = camObject->AddComponent<FollowCamera>();
-    follow->targetTag = "Player";
-    follow->offset = Vec3(0, 4, -6);
-    engine.Frames(1);
-    EXPECT_NEAR(math::Distance(camObject->transform.position(), Vec3(0, 4, -6)), 0.0f, 1e-4f)
-        << "starts in place";
-    Vec3 toTarget = math::Normalized(Vec3(0, 1, 0) - Vec3(0, 4, -6));
-    EXPECT_NEAR(glm::dot(camObject->transform.forward(), toTarget), 1.0f, 1e-4f);
-
-    player->transform.SetPosition(Vec3(10, 0, 0));
-    engine.Frames(1);
-    float x1 = camObject->transform.position().x;
-    EXPECT_GT(x1, 0.0f);
-    EXPECT_LT(x1, 10.0f) << "eases rather than jumps";
-    engine.Seconds(3.0);
-    EXPECT_NEAR(math::Distance(camObject->transform.position(), Vec3(10, 4, -6)), 0.0f, 0.01f);
-}
 }  // namespace

@@ -10,11 +10,8 @@
 #include "support/TestEngine.h"
 
 namespace {
-class LevelManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override { LevelManager::ResetClassState(); }
-    void TearDown() override { LevelManager::ResetClassState(); }
-};
+// Each test's engine is a run of its own: the class-wide state starts fresh.
+class LevelManagerTest : public ::testing::Test {};
 
 struct KeepAlive : Component {
     void OnCreate() override { DontDestroyOnLoad(gameObject()); }
@@ -26,8 +23,8 @@ TEST_F(LevelManagerTest, StartUpOpensTheMenuAfterHalfASecond) {
     LogCapture log;
     TestEngine te;
     ASSERT_TRUE(te->LoadSceneNow("Preloader"));
-    EXPECT_EQ(LevelManager::m_SceneName, "Preloader");
-    EXPECT_EQ(LevelManager::m_LevelIndex, 0);
+    EXPECT_EQ(LevelManager::m_SceneName.Get(), "Preloader");
+    EXPECT_EQ(LevelManager::m_LevelIndex.Get(), 0);
     te.Frames(1);
     EXPECT_TRUE(log.Contains("start"));
     EXPECT_FALSE(log.Contains("Loading Menu"));
@@ -37,8 +34,8 @@ TEST_F(LevelManagerTest, StartUpOpensTheMenuAfterHalfASecond) {
     EXPECT_EQ(te->ActiveSceneName(), "Menu");
     // The manager survived the load; the level number is untouched until a level is chosen.
     ASSERT_NE(LevelManager::GetInstance(), nullptr);
-    EXPECT_EQ(LevelManager::m_LevelIndex, 0);
-    EXPECT_EQ(LevelManager::m_SceneName, "Preloader");
+    EXPECT_EQ(LevelManager::m_LevelIndex.Get(), 0);
+    EXPECT_EQ(LevelManager::m_SceneName.Get(), "Preloader");
     te.Seconds(3);
     EXPECT_FALSE(log.Contains("opening again"));  // the routine ended with its object
 }
@@ -97,7 +94,7 @@ TEST_F(LevelManagerTest, SceneChangesFollowTheClassState) {
     EXPECT_EQ(te->ActiveSceneName(), "Level10");
     EXPECT_FALSE(lm->CanLoadNextLevel());
     // Only the persistent manager is left of all that: level scenes' own managers changed nothing.
-    EXPECT_EQ(LevelManager::m_SceneName, "Level10");
+    EXPECT_EQ(LevelManager::m_SceneName.Get(), "Level10");
 }
 
 TEST_F(LevelManagerTest, OverlaysAreAddedAndRemovedByName) {
@@ -130,13 +127,12 @@ TEST_F(LevelManagerTest, LevelOpenedDirectlyTakesItsNumberFromTheSceneName) {
         bool logsName;
     };
     for (Case c : {Case{"Level7", 7, true}, Case{"Level10", 10, true}, Case{"Menu", 0, false}}) {
-        LevelManager::ResetClassState();
         LogCapture log;
         TestEngine te;
         te->RegisterScene("Menu", Json::parse(R"({"objects":[{"name":"LM","components":[{"type":"LevelManager"}]}]})"));
         ASSERT_TRUE(te->LoadSceneNow(c.scene));
-        EXPECT_EQ(LevelManager::m_LevelIndex, c.index) << c.scene;
-        EXPECT_EQ(LevelManager::m_SceneName, c.scene);
+        EXPECT_EQ(LevelManager::m_LevelIndex.Get(), c.index) << c.scene;
+        EXPECT_EQ(LevelManager::m_SceneName.Get(), c.scene);
         EXPECT_EQ(log.Contains(c.scene), c.logsName) << c.scene;
     }
 }
@@ -149,8 +145,8 @@ TEST_F(LevelManagerTest, SecondManagerChangesNothingAndSurvives) {
     first->LoadScene(3);
     te.Frames(1);
     // Level3 holds its own LevelManager: the class state stays as the first one left it.
-    EXPECT_EQ(LevelManager::m_SceneName, "Level3");
-    EXPECT_EQ(LevelManager::m_LevelIndex, 3);
+    EXPECT_EQ(LevelManager::m_SceneName.Get(), "Level3");
+    EXPECT_EQ(LevelManager::m_LevelIndex.Get(), 3);
     auto all = FindObjectsOfType<LevelManager>();
     EXPECT_EQ(all.size(), 2u);
     for (auto* lm : all) EXPECT_TRUE(lm->gameObject()->scene()->IsPersistent());

@@ -30,18 +30,23 @@ TEST(MovingPlatform, FirstFrameReportsNoMoveRatherThanTheDistanceFromTheOrigin) 
     EXPECT_EQ(probe->GetVelocity(), Vec3(0.0f)) << "stood still through its first frame";
 }
 
-TEST(MovingPlatform, DisplacementOverTheFixedStepTimesMultiplier) {
-    for (float multiplier : {1.0f, 2.5f}) {
+TEST(MovingPlatform, DisplacementOverTheFrameTimeItTookTimesMultiplier) {
+    // 0.1 unit in one frame: 5 units/s when the frame lasted 0.02 s, 6 when it
+    // lasted 1/60 s, whatever step length the caller reads it in.
+    struct Case {
+        float frameTime, multiplier, expected;
+    } cases[] = {
+        {0.02f, 1.0f, 5.0f}, {0.02f, 2.5f, 12.5f}, {1.0f / 60.0f, 1.0f, 6.0f}, {1.0f / 30.0f, 1.0f, 3.0f}};
+    for (const Case& c : cases) {
         TestEngine te;
-        MovingPlatform* probe = LoadProbe(te, multiplier);
-        te.Frames(2);
+        MovingPlatform* probe = LoadProbe(te, c.multiplier);
+        te.Frames(2, c.frameTime);
         probe->transform().Translate(Vec3(0.1f, 0.0f, 0.0f), true);
-        te.Frames(1);
+        te.Frames(1, c.frameTime);
         EXPECT_NEAR(probe->m_Velocity.x, 0.1f, 1e-5f);
         Time::Current().deltaTime = 0.02f;  // as inside a physics step
-        EXPECT_NEAR(probe->GetVelocity().x, 5.0f * multiplier, 1e-3f);
-        te.Frames(1);
-        Time::Current().deltaTime = 0.02f;
+        EXPECT_NEAR(probe->GetVelocity().x, c.expected, 1e-3f) << c.frameTime << " s frame";
+        te.Frames(1, c.frameTime);
         EXPECT_EQ(probe->GetVelocity(), Vec3(0.0f)) << "still during the last frame";
     }
 }
@@ -49,9 +54,15 @@ TEST(MovingPlatform, DisplacementOverTheFixedStepTimesMultiplier) {
 TEST(MovingPlatform, PausedFrameReportsNoRate) {
     TestEngine te;
     MovingPlatform* probe = LoadProbe(te, 1.0f);
-    probe->m_Velocity = Vec3(1, 0, 0);
-    Time::Current().deltaTime = 0.0f;
-    EXPECT_EQ(probe->GetVelocity(), Vec3(0.0f));
+    te.Frames(2);
+    Time::SetTimeScale(0.0f);
+    te.Frames(1);
+    probe->transform().Translate(Vec3(1.0f, 0.0f, 0.0f), true);  // moved by code while paused
+    te.Frames(1);
+    ASSERT_NEAR(probe->m_Velocity.x, 1.0f, 1e-5f);
+    Time::Current().deltaTime = 0.02f;
+    EXPECT_EQ(probe->GetVelocity(), Vec3(0.0f)) << "a move that took no game time has no rate";
+    Time::SetTimeScale(1.0f);
 }
 
 TEST(MovingPlatform, SwitchedOffItReportsNoMoveAndResumesFromWhereItStands) {

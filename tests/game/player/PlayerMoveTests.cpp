@@ -316,7 +316,7 @@ TEST(PlayerMove, PlatformCarryTakesTheHorizontalVelocityAndRaisesTheLimit) {
     // A velocity probe replaces the body's velocity.
     auto* probe = lift->AddComponent<MovingPlatform>();
     probe->m_Velocity = Vec3(0.06f, 0.5f, 0.0f);
-    Time::Current().deltaTime = 0.02f;
+    probe->m_MeasuredTime = 0.02f;
     pm->ProcessMovingPlatform(hit);
     EXPECT_NEAR(pm->movingObjSpeed.x, 3.0f, 1e-4f);
     EXPECT_EQ(pm->movingObjSpeed.y, 0.0f);
@@ -349,6 +349,7 @@ TEST(PlayerMove, SpeedLimitGrowsByThePlatformSpeed) {
         auto* probe = FindGameObject("Lift")->GetComponent<MovingPlatform>();
         probe->SetEnabled(false);  // the test sets the measured displacement itself
         probe->m_Velocity = c.moving ? Vec3(0.04f, 0.0f, 0.0f) : Vec3(0.0f);
+        probe->m_MeasuredTime = 0.02f;
         Rigidbody* rb = PlayerBody();
         rb->SetVelocity(Vec3(10.5f, 0, 0));
         t2.Frames(1, 0.02f);

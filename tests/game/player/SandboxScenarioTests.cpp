@@ -1,9 +1,14 @@
 // Scripted runs through the Sandbox scene: the player's abilities end to end.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "PlayerTestSupport.h"
+#include "engine/core/Assets.h"
 #include "game/player/Health.h"
 
 namespace {
@@ -53,8 +58,8 @@ TEST(Sandbox, RidesThePlatform) {
     float carried = r.Pos().x - startX;
     float moved = platform->transform.position().x - platformStartX;
     ASSERT_GT(moved, 2.0f);
-    EXPECT_NEAR(carried, moved, 0.5f);
-    EXPECT_GT(carrySpeed, 1.0f) << "the platform's speed was carried";
+    EXPECT_NEAR(carried, moved, 0.5f) << "the landing slides a little; the ride carries the rest";
+    EXPECT_NEAR(carrySpeed, 2.0f, 0.02f) << "the platform's own speed (2 units/s) was carried";
 }
 
 TEST(Sandbox, BouncesOnTheDummyUntilItHasNoHitPoints) {
@@ -84,4 +89,26 @@ TEST(Sandbox, SameScriptGivesTheSameFinalPoseBitForBit) {
     }
     EXPECT_EQ(std::memcmp(&pos[0], &pos[1], sizeof(Vec3)), 0);
     EXPECT_EQ(std::memcmp(&vel[0], &vel[1], sizeof(Vec3)), 0);
+}
+
+TEST(Sandbox, AScriptWithANonFiniteNumberOrABadPointerIdIsRefusedWithItsLine) {
+    const char* lines[] = {"axis Horizontal NaN", "axis Horizontal 1e999", "pointer down nan 600",
+                           "pointer down 100 600 abc", "pointer down 100 600 99999999999"};
+    for (const char* line : lines) {
+        std::string dir = MakeTempDir("hh-badscript");
+        std::string script = dir + "/run.txt";
+        std::ofstream(script) << "# a run\n1 axis Horizontal 1\n3 " << line << "\n";
+        std::string cmd =
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " HATHEIST_BIN
+            " --headless --frames 10 --scene Sandbox --input " +
+            script + " --data-dir " + dir + " > " + dir + "/log.txt 2>&1";
+        int status = std::system(cmd.c_str());
+        std::string log = ReadTextFile(dir + "/log.txt").value_or("");
+        ASSERT_TRUE(WIFEXITED(status)) << line << ": the program must not abort\n" << log;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << line << "\n" << log;
+        EXPECT_NE(log.find("[error] Input script: " + script + ": line 3:"), std::string::npos)
+            << line << "\n"
+            << log;
+        std::filesystem::remove_all(dir);
+    }
 }

@@ -1,7 +1,12 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/core/Json.h"
+#include <cmath>
+#include <limits>
+
 #include "PlayerTestSupport.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceInput.h"
 #include "engine/platform/Screen.h"
@@ -22,7 +27,6 @@ struct Rig {
     RectTransform* base = nullptr;
     Rig() {
         Screen::SetSize(1280, 720);
-        Input::SetScreenSize(1280, 720);
         LoadSandbox(te);
         te.Frames(1);
         stick = FindObjectOfType<JoystickArea>();
@@ -131,7 +135,7 @@ TEST(JoystickArea, DisablingHandsTheAxesBack) {
     r.stick->m_Distance = 80.0f;
     r.stick->SetEnabled(true);
     EXPECT_EQ(r.stick->m_HorizontalVirtualAxis, "Horizontal");
-    EXPECT_FLOAT_EQ(DeviceInput::StickDeflection(), 80.0f) << "a full key press pulls the stick all the way";
+    EXPECT_FLOAT_EQ(Input::StickDeflection(), 80.0f) << "a full key press pulls the stick all the way";
     r.stick->m_Distance = 100.0f;
 
     // Leaving the level with a finger on the stick must not leave the next
@@ -187,4 +191,184 @@ TEST(ControlRig, EnableButtonsSwitchesEveryChildImage) {
     rig->EnableButtons(true);
     r.Pointer(PointerEvent::Type::Down, Vec2(300, 300));
     EXPECT_TRUE(r.stick->m_IsPressed);
+}
+
+namespace {
+std::vector<Graphic*> GraphicsBelow(Transform& t) {
+    std::vector<Graphic*> out;
+    for (Transform* child : t.children()) {
+        for (Graphic* g : child->gameObject()->GetComponents<Graphic>()) out.push_back(g);
+        auto deeper = GraphicsBelow(*child);
+        out.insert(out.end(), deeper.begin(), deeper.end());
+    }
+    return out;
+}
+}  // namespace
+
+TEST(ControlRig, SwitchedOffNothingOfTheControlsIsDrawn) {
+    Rig r;
+    ControlRig* rig = ControlRig::GetInstance();
+    std::vector<Graphic*> all = GraphicsBelow(rig->transform());
+    ASSERT_GE(all.size(), 5u) << "stick area, base, knob, jump area, face, icon";
+    Image* icon = FindGameObject("Canvas/ControlRig/JumpButton/Icon")->GetComponent<Image>();
+    Image* face = FindGameObject("Canvas/ControlRig/JumpButton/Face")->GetComponent<Image>();
+    face->SetEnabled(false);  // switched off by something else: the rig must not bring it back
+    rig->EnableButtons(false);
+    for (Graphic* g : all) EXPECT_FALSE(g->enabled()) << g->gameObject()->name;
+    rig->EnableButtons(false);
+    rig->EnableButtons(true);
+    for (Graphic* g : all) EXPECT_EQ(g->enabled(), g != face) << g->gameObject()->name;
+    EXPECT_FALSE(face->enabled());
+    EXPECT_TRUE(icon->enabled());
+}
+
+TEST(ControlRig, ControlsAreSizedForSmallHands) {
+    Rig r;
+    auto rect = [](const char* path) {
+        return FindGameObject(path)->GetComponent<RectTransform>()->GetRect();
+    };
+    UiRect hit = rect("Canvas/ControlRig/JumpButton");
+    UiRect face = rect("Canvas/ControlRig/JumpButton/Face");
+    UiRect icon = rect("Canvas/ControlRig/JumpButton/Icon");
+    // The face picture's outline spans 0.9 of it.
+    EXPECT_GE(face.Size().x * 0.9f, 280.0f) << "a button a small thumb finds";
+    EXPECT_GE(hit.Size().x, face.Size().x + 60.0f) << "the touch area reaches past the drawn button";
+    EXPECT_GE(hit.Size().y, face.Size().y + 60.0f);
+    EXPECT_TRUE(face.Contains(icon.min) && face.Contains(icon.max)) << "the icon sits on the face";
+    for (const char* path :
+         {"Canvas/ControlRig/JumpButton/Face", "Canvas/ControlRig/JumpButton/Icon",
+          "Canvas/ControlRig/JoystickArea/Background", "Canvas/ControlRig/JoystickArea/Knob"}) {
+        const std::string& sprite = FindGameObject(path)->GetComponent<Image>()->sprite;
+        EXPECT_TRUE(sprite.starts_with("textures/ui/") && Assets::Exists(sprite)) << path << ": " << sprite;
+    }
+    EXPECT_GE(r.base->GetRect().Size().x * 0.94f, 280.0f) << "the stick's base outline";
+    // Both controls fit the narrowest screen the game runs on (4:3), clear of each other.
+    Screen::SetSize(1600, 1200);
+    UiRect canvas = RectTransform::CanvasRect();
+    UiRect hit43 = rect("Canvas/ControlRig/JumpButton");
+    UiRect stickArea = rect("Canvas/ControlRig/JoystickArea");
+    EXPECT_GE(hit43.min.x, stickArea.max.x);
+    EXPECT_TRUE(canvas.Contains(hit43.min) && canvas.Contains(hit43.max));
+    Screen::SetSize(1280, 720);
+}
+
+TEST(VirtualButton, APressJustOffTheDrawnButtonStillJumps) {
+    Rig r;
+    UiRect face =
+        FindGameObject("Canvas/ControlRig/JumpButton/Face")->GetComponent<RectTransform>()->GetRect();
+    UiRect hit = FindGameObject("Canvas/ControlRig/JumpButton")->GetComponent<RectTransform>()->GetRect();
+    Vec2 justOff(face.min.x - 20.0f, face.Center().y);
+    ASSERT_TRUE(hit.Contains(justOff));
+    r.Pointer(PointerEvent::Type::Down, justOff, 1);
+    EXPECT_TRUE(Input::GetButton("Jump"));
+    r.Pointer(PointerEvent::Type::Up, justOff, 1);
+    Vec2 outside(hit.min.x - 20.0f, face.Center().y);
+    r.Pointer(PointerEvent::Type::Down, outside, 1);
+    EXPECT_FALSE(Input::GetButton("Jump"));
+}
+
+namespace {
+Vec2 JumpButtonCentre() {
+    return FindGameObject("Canvas/ControlRig/JumpButton")->GetComponent<RectTransform>()->GetRect().Center();
+}
+}  // namespace
+
+TEST(TwoFingers, ATapOfASecondFingerOnTheLeftHalfLeavesTheStickWithTheFirst) {
+    Rig r;
+    Vec2 centre(300, 300);
+    r.Pointer(PointerEvent::Type::Down, centre, 0);
+    r.Pointer(PointerEvent::Type::Drag, centre + Vec2(50, 0), 0);
+    ASSERT_NEAR(r.Axes().x, 50.0f, 1e-2f);
+    // Finger 1 taps elsewhere on the stick's half of the screen.
+    r.Pointer(PointerEvent::Type::Down, Vec2(700, 800), 1);
+    EXPECT_NEAR(r.Axes().x, 50.0f, 1e-2f) << "still steering";
+    EXPECT_NEAR(JoystickArea::CanvasPosition(*r.base).x, 300.0f, 1e-2f) << "the stick stays under finger 0";
+    r.Pointer(PointerEvent::Type::Drag, Vec2(720, 820), 1);
+    r.Pointer(PointerEvent::Type::Up, Vec2(720, 820), 1);
+    EXPECT_TRUE(r.stick->m_IsPressed);
+    EXPECT_NEAR(r.Axes().x, 50.0f, 1e-2f) << "finger 1 lifting does not release finger 0's stick";
+    // Finger 0's drags still steer.
+    r.Pointer(PointerEvent::Type::Drag, centre + Vec2(0, 80), 0);
+    EXPECT_NEAR(r.Axes().x, 0.0f, 1e-2f);
+    EXPECT_NEAR(r.Axes().y, 80.0f, 1e-2f);
+    r.Pointer(PointerEvent::Type::Up, centre + Vec2(0, 80), 0);
+    EXPECT_EQ(r.Axes(), Vec2(0.0f));
+    // The next finger, whichever, places the stick again.
+    r.Pointer(PointerEvent::Type::Down, Vec2(400, 400), 3);
+    r.Pointer(PointerEvent::Type::Drag, Vec2(430, 400), 3);
+    EXPECT_NEAR(r.Axes().x, 30.0f, 1e-2f);
+}
+
+TEST(TwoFingers, JumpWithOneFingerWhileTheOtherSteers) {
+    Rig r;
+    r.te.Frames(30);
+    EventLog log(PlayerMove::GetInstance());
+    r.Pointer(PointerEvent::Type::Down, Vec2(300, 300), 0);
+    r.Pointer(PointerEvent::Type::Drag, Vec2(300, 390), 0);
+    ASSERT_NEAR(r.Axes().y, 90.0f, 1e-2f);
+    r.Pointer(PointerEvent::Type::Down, JumpButtonCentre(), 1);
+    EXPECT_TRUE(Input::GetButton("Jump"));
+    EXPECT_EQ(log.Count("jump"), 1);
+    EXPECT_NEAR(r.Axes().y, 90.0f, 1e-2f) << "the jump leaves the stick alone";
+    r.Pointer(PointerEvent::Type::Drag, Vec2(390, 300), 0);
+    EXPECT_NEAR(r.Axes().x, 90.0f, 1e-2f) << "finger 0 steers on while finger 1 holds jump";
+    r.Pointer(PointerEvent::Type::Up, JumpButtonCentre(), 1);
+    EXPECT_FALSE(Input::GetButton("Jump"));
+    EXPECT_NEAR(r.Axes().x, 90.0f, 1e-2f);
+}
+
+TEST(TwoFingers, LiftingTheSteeringFingerLeavesJumpHeld) {
+    Rig r;
+    r.Pointer(PointerEvent::Type::Down, Vec2(300, 300), 0);
+    r.Pointer(PointerEvent::Type::Drag, Vec2(360, 300), 0);
+    r.Pointer(PointerEvent::Type::Down, JumpButtonCentre(), 1);
+    ASSERT_TRUE(Input::GetButton("Jump"));
+    r.Pointer(PointerEvent::Type::Up, Vec2(360, 300), 0);
+    EXPECT_EQ(r.Axes(), Vec2(0.0f));
+    EXPECT_FALSE(r.stick->m_IsPressed);
+    EXPECT_TRUE(Input::GetButton("Jump")) << "finger 1 still holds the button";
+    r.Pointer(PointerEvent::Type::Up, JumpButtonCentre(), 1);
+    EXPECT_FALSE(Input::GetButton("Jump"));
+}
+
+TEST(TwoFingers, TheJumpButtonIsHeldWhileAnyFingerOnItIs) {
+    Rig r;
+    Vec2 at = JumpButtonCentre();
+    r.Pointer(PointerEvent::Type::Down, at, 1);
+    r.Pointer(PointerEvent::Type::Down, at + Vec2(20, 0), 2);
+    EXPECT_FALSE(Input::GetButtonDown("Jump")) << "a second finger is not a second press";
+    r.Pointer(PointerEvent::Type::Up, at, 1);
+    EXPECT_TRUE(Input::GetButton("Jump")) << "finger 2 still on it";
+    r.Pointer(PointerEvent::Type::Up, at + Vec2(20, 0), 2);
+    EXPECT_FALSE(Input::GetButton("Jump"));
+    EXPECT_TRUE(Input::GetButtonUp("Jump"));
+}
+
+TEST(JoystickArea, ATouchDriverGivingNaNNeverReachesTheAxesOrThePlayer) {
+    Rig r;
+    r.te.Frames(30);
+    DeviceInput devices;
+    SDL_Event f{};
+    f.tfinger.touchId = 1;
+    f.tfinger.fingerId = 5;
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.x = 300.0f / 1920.0f;  // (300, 300) in reference units
+    f.tfinger.y = 1.0f - 300.0f / 1080.0f;
+    devices.Handle(f, nullptr);
+    r.te.Frames(1);
+    f.type = SDL_FINGERMOTION;
+    f.tfinger.y = 1.0f - 360.0f / 1080.0f;
+    devices.Handle(f, nullptr);
+    r.te.Frames(1);
+    ASSERT_NEAR(r.Axes().y, 60.0f, 0.5f);
+    f.tfinger.x = std::numeric_limits<float>::quiet_NaN();
+    devices.Handle(f, nullptr);
+    f.tfinger.x = std::numeric_limits<float>::infinity();
+    devices.Handle(f, nullptr);
+    r.te.Frames(30);
+    EXPECT_NEAR(r.Axes().x, 0.0f, 0.5f);
+    EXPECT_NEAR(r.Axes().y, 60.0f, 0.5f) << "the stick stays where the finger last really was";
+    Vec3 p = PlayerMove::GetInstance()->transform().position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_GT(p.z, 0.5f) << "and the player runs on";
 }

@@ -14,8 +14,6 @@
 namespace {
 class ProgressTest : public ::testing::Test {
 protected:
-    void SetUp() override { ProgressManager::Unload(); }
-    void TearDown() override { ProgressManager::Unload(); }
     TestEngine te;
 };
 
@@ -60,7 +58,7 @@ TEST_F(ProgressTest, ScoresOverwriteAndOpenTheNextSlotOnly) {
     ProgressManager::SetLevelScore(3, 20, 3);
     ProgressManager::SetLevelScore(3, 12, 1);
     EXPECT_EQ(ProgressManager::GetStarCount(3), 1);
-    EXPECT_EQ(ProgressManager::m_Data.m_LevelData[3].m_Score, 12);
+    EXPECT_EQ(ProgressManager::m_Data->m_LevelData[3].m_Score, 12);
     EXPECT_FALSE(ProgressManager::IsLevelLocked(4));
 
     LevelData before = ProgressManager::m_Data;
@@ -109,7 +107,6 @@ TEST_F(ProgressTest, WalletAndWornItems) {
     EXPECT_EQ(ProgressManager::GetCharacterItem(StoreCategory::Glasses), 40);
 
     // A new run reads back what was stored.
-    ProgressManager::Unload();
     te.Restart();
     EXPECT_EQ(ProgressManager::GetCoinCount(), -10);
     EXPECT_EQ(ProgressManager::GetCharacterItem(StoreCategory::Glasses), 40);
@@ -124,8 +121,8 @@ TEST_F(ProgressTest, PartialStoredTextKeepsWhatParses) {
     EXPECT_FALSE(ProgressManager::IsLevelLocked(2));
     EXPECT_EQ(ProgressManager::GetStarCount(2), 0);  // mistyped member: default
     EXPECT_TRUE(ProgressManager::IsLevelLocked(3));  // padded
-    EXPECT_EQ(ProgressManager::m_Data.m_LevelData.size(), 12u);
-    EXPECT_EQ(ProgressManager::m_Data.m_ItemData.size(), 89u);
+    EXPECT_EQ(ProgressManager::m_Data->m_LevelData.size(), 12u);
+    EXPECT_EQ(ProgressManager::m_Data->m_ItemData.size(), 89u);
     EXPECT_EQ(ProgressManager::GetCoinCount(), 55);
     EXPECT_EQ(ProgressManager::GetCharacterItem(StoreCategory::Hat), -1);
 }
@@ -181,7 +178,7 @@ TEST_F(ProgressTest, WalletClampsAtTheEndsOfItsRange) {
     } cases[] = {{kMax - 5, 10, kMax}, {kMin + 5, -10, kMin}, {kMax, kMin, -1}, {30, -40, -10}};
     for (const Case& c : cases) {
         ProgressManager::GetCoinCount();  // loads the record
-        ProgressManager::m_Data.m_CoinData.m_CollectedCoins = c.start;
+        ProgressManager::m_Data->m_CoinData.m_CollectedCoins = c.start;
         ProgressManager::AddCoins(c.add);
         EXPECT_EQ(ProgressManager::GetCoinCount(), c.expected) << c.start << " + " << c.add;
     }

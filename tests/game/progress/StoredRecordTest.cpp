@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 class StoredRecordTest : public ::testing::Test {
 protected:
-    void SetUp() override { ProgressManager::Unload(); }
-    void TearDown() override { ProgressManager::Unload(); }
     TestEngine te;
 };
 
@@ -172,9 +170,9 @@ TEST_F(StoredRecordTest, EachStoredEntryStartsFromItsSlotsDefault) {
         Log::SetEcho(false);
         ProgressManager::LoadData();
         Log::SetEcho(true);
-        EXPECT_EQ(ProgressManager::m_Data.m_LevelData.size(), 12u);
-        EXPECT_EQ(ProgressManager::m_Data.m_ItemData.size(), 89u);
-        EXPECT_EQ(ProgressManager::m_Data.ToJson(), expected.ToJson());
+        EXPECT_EQ(ProgressManager::m_Data->m_LevelData.size(), 12u);
+        EXPECT_EQ(ProgressManager::m_Data->m_ItemData.size(), 89u);
+        EXPECT_EQ(ProgressManager::m_Data->ToJson(), expected.ToJson());
         EXPECT_EQ(log.Count(LogLevel::Error), c.errors);
         EXPECT_EQ(log.Count(LogLevel::Warning), c.warnings);
         EXPECT_EQ(log.Entries().size(), static_cast<std::size_t>(c.errors + c.warnings));
@@ -251,7 +249,6 @@ TEST_F(StoredRecordTest, AFailedSaveIsReportedEveryTimeAndRetried) {
     fs::remove(dir);
     fs::create_directory(dir);
     EXPECT_TRUE(ProgressManager::SaveData());
-    ProgressManager::Unload();
     te.Restart();
     EXPECT_EQ(ProgressManager::GetCoinCount(), 8);
 }

@@ -62,9 +62,10 @@ TEST(SandboxPicture, ShowsThePlayerAndTheStick) {
         for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3 * 97)
             colours.insert(p.rgb[i] << 16 | p.rgb[i + 1] << 8 | p.rgb[i + 2]);
         EXPECT_GT(colours.size(), 50u);
-        // The player's blue body near the centre.
+        // The hero's blue shirt near the centre (about 2 % of the box at
+        // 16:9, less on wider screens where the hero is smaller in it).
         auto blue = [](const unsigned char* c) { return c[2] > 150 && c[2] > c[0] + 80 && c[2] > c[1] + 20; };
-        EXPECT_GT(Share(p, 0.4, 0.35, 0.6, 0.75, blue), 0.02) << w << "x" << h;
+        EXPECT_GT(Share(p, 0.4, 0.35, 0.6, 0.75, blue), 0.012) << w << "x" << h;
         // The stick: a light round patch in the lower left, where the ground alone is plain green.
         auto light = [](const unsigned char* c) { return c[0] > 190 && c[1] > 190 && c[2] > 190; };
         EXPECT_GT(Share(p, 0.0, 0.55, 0.3, 1.0, light), 0.02) << w << "x" << h;

@@ -6,7 +6,7 @@
 //      then the systems' FixedStep (forces, Bullet step, trigger and
 //      collision callbacks); then the systems' AfterPhysics (interpolation)
 //   3. OnStart for components not yet started, then OnFrame
-//   4. routines resume
+//   4. routines resume, then the systems' AfterFrame (animation)
 //   5. OnLateFrame, then the systems' LateFrame
 //   6. deferred destroys; then scene unloads and loads asked for earlier take
 //      effect (a load asked for in frame N runs its objects' first frame in
@@ -37,6 +37,7 @@ class ObjectLifetime;
 class RoutineScheduler;
 class SceneLoader;
 class AssetStore;
+class RunLocalStore;
 
 struct EngineConfig {
     std::string contentDir;   // empty: the built-in content folder
@@ -80,6 +81,8 @@ public:
     AssetStore& Content() { return *m_Assets; }
     // This run's stored settings (game code goes through Settings).
     SettingsStore& StoredSettings() const { return *m_Settings; }
+    // This run's class-wide values (RunLocal).
+    RunLocalStore& RunLocals() { return *m_RunLocals; }
     // Remainder of the physics accumulator as a share of the fixed step.
     float PhysicsAlpha() const;
     int PhysicsStepsThisFrame() const { return m_StepsThisFrame; }
@@ -150,6 +153,7 @@ private:
     Clock m_Clock;
     std::unique_ptr<AssetStore> m_Assets;
     std::unique_ptr<SettingsStore> m_Settings;
+    std::unique_ptr<RunLocalStore> m_RunLocals;
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;
     std::vector<std::unique_ptr<Scene>> m_Scenes;
     std::unique_ptr<Scene> m_Persistent;

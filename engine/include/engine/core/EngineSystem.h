@@ -14,6 +14,7 @@ public:
     virtual void BeginFrame() {}             // 1. input is polled
     virtual void FixedStep(float /*dt*/) {}  // 2. after the components' OnPhysicsStep, once per step
     virtual void AfterPhysics() {}           // 2. once per frame after the physics steps
+    virtual void AfterFrame() {}             // 4. after OnFrame and the routines, before OnLateFrame
     virtual void LateFrame() {}              // 5. after OnLateFrame
     virtual void EndFrame() {}               // 6. after destroys and scene loads
     virtual void Render() {}                 // 7.

@@ -27,7 +27,7 @@ protected:
 
 class Transform : public Object {
 public:
-    explicit Transform(GameObject* owner) : m_GameObject(owner) {}
+    explicit Transform(GameObject* owner);
 
     GameObject* gameObject() const { return m_GameObject; }
     Transform* parent() const { return m_Parent; }
@@ -92,6 +92,14 @@ public:
     // Changes with every change of this transform's or an ancestor's pose.
     std::uint64_t WorldVersion() const;
     std::uint64_t Version() const { return m_Version; }
+    // Changes whenever the shape of this subtree changes: an object in it
+    // (itself included) is re-parented, reordered among its siblings,
+    // activated or deactivated, or gains, loses, enables or disables a
+    // component. Lets a system keep what it derives from a subtree until then.
+    std::uint64_t HierarchyVersion() const { return m_HierarchyVersion; }
+    // The latest such change anywhere: equal to the value read earlier means
+    // no subtree has changed shape since.
+    static std::uint64_t LatestHierarchyChange();
 
 private:
     friend class GameObject;
@@ -99,7 +107,10 @@ private:
     friend class ObjectLifetime;
     friend class Scene;
     friend class SceneBuilder;
+    friend class Component;
     void Changed();
+    // Marks this subtree and every ancestor's as changed in shape.
+    void HierarchyChanged();
     void MarkWorldDirty();
     void Refresh() const;
     void DetachFromParentList();
@@ -111,6 +122,7 @@ private:
     Quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 m_LocalScale{1.0f};
     std::uint64_t m_Version = 0;
+    std::uint64_t m_HierarchyVersion;
 
     mutable bool m_WorldDirty = true;
     mutable Mat4 m_LocalToWorld{1.0f};

@@ -1,7 +1,8 @@
 #pragma once
-// What a mesh looks like. Draws of one mesh with equal materials are
-// instanced together, so keep materials plain values.
-#include <cstddef>
+// What a mesh looks like. Colour and texture placement belong to each drawn
+// object: change them freely (a hit flash, a fade, a scrolling texture), the
+// object keeps its batch. Mesh, texture, shading and whether the colour is
+// see-through choose the batch; shadow casting only chooses the shadow pass.
 #include <string>
 
 #include "engine/core/Math.h"
@@ -15,8 +16,4 @@ struct Material {
     bool unlit = false;
 
     bool operator==(const Material& other) const = default;
-};
-
-struct MaterialHash {
-    size_t operator()(const Material& m) const;
 };

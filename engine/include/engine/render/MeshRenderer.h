@@ -1,5 +1,6 @@
 #pragma once
 // Draws one of the built-in shapes at its object's transform.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -13,4 +14,10 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend class InstanceBatcher;
+    // Its place in the batcher's list while drawn, so adding and removing take
+    // constant time whatever the number of renderers.
+    uint32_t m_DrawIndex = UINT32_MAX;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/render/ImageData.h"
+#include "engine/render/InstanceBatcher.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/UiDrawList.h"
 
@@ -30,6 +31,14 @@ public:
     virtual void DrawUi(UiDrawList& list, int width, int height) const = 0;
 };
 
+// Something drawn into the world once the scene is gathered (debug drawing):
+// it may add meshes and screen-space items to the frame.
+class WorldOverlay {
+public:
+    virtual ~WorldOverlay() = default;
+    virtual void DrawWorld(RenderFrame& frame, int width, int height) const = 0;
+};
+
 class RenderSystem : public EngineSystem {
 public:
     // window: where to draw; null draws nowhere (headless).
@@ -39,8 +48,10 @@ public:
 
     bool HasWindow() const { return m_Window != nullptr; }
     void AddOverlay(const UiOverlay* overlay) { m_Overlays.push_back(overlay); }
+    void AddWorldOverlay(const WorldOverlay* overlay) { m_WorldOverlays.push_back(overlay); }
     RenderBackend& Backend() { return *m_Backend; }
-    const RenderStats& Stats() const { return m_Backend->Stats(); }
+    // Counts of the last frame drawn.
+    const RenderStats& Stats() const { return m_Stats; }
     // The picture of the last frame drawn (false when headless).
     bool Capture(ImageData& out);
     // Writes the screenshot asked for in the configuration, if not yet written.
@@ -57,15 +68,21 @@ public:
     Camera* MainCamera() const;
 
     // Fills a frame from the scene (tests and the benchmark call it directly).
-    void BuildFrame(RenderFrame& frame, int width, int height) const;
+    // The frame points into the batches kept here: it is good until the next
+    // frame is built.
+    void BuildFrame(RenderFrame& frame, int width, int height);
 
 private:
+    void DrawFrame(int width, int height);
+
     RenderConfig m_Config;
     Window* m_Window = nullptr;
     std::unique_ptr<RenderBackend> m_Backend;
     std::vector<const UiOverlay*> m_Overlays;
+    std::vector<const WorldOverlay*> m_WorldOverlays;
     RenderFrame m_Frame;
-    std::vector<MeshRenderer*> m_Renderers;
+    RenderStats m_Stats;
+    InstanceBatcher m_Batcher;
     std::vector<Camera*> m_Cameras;
     std::vector<Light*> m_Lights;
     std::vector<Environment*> m_Environments;

@@ -37,4 +37,5 @@ private:
     UiCommand& CommandFor(const std::string& texture);
     std::vector<UiVertex> m_Vertices;
     std::vector<UiCommand> m_Commands;
+    std::vector<std::string> m_SpareKeys;
 };

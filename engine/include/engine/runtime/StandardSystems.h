@@ -5,7 +5,11 @@
 //   Input     scripts and device state become this frame's axes and buttons
 //   Canvas    this frame's pointer events reach the UI elements under them
 //   Physics   fixed steps, trigger and collision callbacks, interpolation
+//   Animation after the frame hooks and routines, before the late frame:
+//             poses follow this frame's parameters, late-frame work sees them
+//   Camera    late frame: virtual cameras, then the brains (final poses only)
 //   Audio     after the game's late-frame work, so this frame's changes are heard
+//   DebugDraw with gizmos only: clears at the frame's start, drawn with the world
 //   Render    draws the world, then the canvas over it
 #include <string>
 
@@ -18,6 +22,7 @@ struct StandardConfig {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Hat Heist";
+    bool gizmos = false;  // keep and draw debug lines, spheres and labels
     std::string screenshotPath;      // PNG of this frame (-1: the last one drawn)
     long long screenshotFrame = -1;
 };

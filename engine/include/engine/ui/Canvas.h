@@ -4,10 +4,19 @@
 // order), canvases by sortOrder.
 #include "engine/core/Component.h"
 
+class CanvasSystem;
+
 class Canvas : public Component {
 public:
     int sortOrder = 0;
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend class CanvasSystem;
+    // Where the system keeps it while it is enabled, so adding and removing
+    // never search.
+    CanvasSystem* m_System = nullptr;
+    int m_Slot = -1;
 };

@@ -3,6 +3,8 @@
 // whatever the screen; its width follows the aspect). The origin is the
 // bottom left and y points up. The parent's rect is that of the nearest
 // ancestor with a RectTransform, or the whole canvas.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -28,8 +30,29 @@ public:
     Vec2 Size() const { return GetRect().Size(); }
     // Sets sizeDelta so the element has this size.
     void SetSize(Vec2 size);
+    // Where the element sits in a parent rect of the given place and size.
+    // The last answer is kept and given again while the fields and the
+    // parent rect stay the same.
+    UiRect LayoutIn(const UiRect& parent) const;
 
     // The reference-unit rect of a whole canvas on the current screen.
     static UiRect CanvasRect();
     static constexpr float kReferenceHeight = 1080.0f;
+
+private:
+    // Everything a rect is computed from, compared bit for bit.
+    struct LayoutInputs {
+        Vec2 anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot;
+        UiRect parent;
+    };
+    // Finds again, after any change of shape in the world, which rect this
+    // one is laid out in.
+    void ResolveParent() const;
+
+    mutable LayoutInputs m_LaidOutFrom{};
+    mutable UiRect m_Rect;
+    mutable bool m_LaidOut = false;
+    mutable std::uint64_t m_ParentResolvedAt = 0;           // Transform::LatestHierarchyChange() then
+    mutable const RectTransform* m_LayoutParent = nullptr;  // null: the canvas rect
+    mutable bool m_OnCanvasObject = false;                  // its rect is the whole canvas
 };

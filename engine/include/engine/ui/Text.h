@@ -2,6 +2,7 @@
 // A label drawn with a TrueType font (DejaVu Sans unless told), aligned in
 // its rect. Lines break at '\n' only.
 #include <string>
+#include <vector>
 
 #include "engine/render/Font.h"
 #include "engine/ui/Graphic.h"
@@ -27,4 +28,15 @@ public:
     std::string font = Font::kDefaultPath;
 
     void Draw(UiDrawList& list, const UiRect& rect, float scale) const override;
+
+private:
+    // The lines and their widths, kept until the text, the font or the
+    // pixel size changes, so a steady label costs no allocation.
+    void LayOut(const Font& f, float pixelSize) const;
+    mutable std::string m_LaidText;
+    mutable std::string m_LaidFontPath;
+    mutable const Font* m_LaidFont = nullptr;
+    mutable float m_LaidPixelSize = 0.0f;
+    mutable std::vector<std::string> m_Lines;
+    mutable std::vector<float> m_LineWidths;
 };

@@ -5,12 +5,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/RunLocal.h"
 
 class LevelManager : public Component {
 public:
     static inline Ref<LevelManager> m_Instance;
-    static inline std::string m_SceneName;
-    static inline int m_LevelIndex = 0;
+    // Class-wide for the run: they outlive every instance, and a new run
+    // (engine) starts from empty and 0.
+    static inline RunLocal<std::string> m_SceneName;
+    static inline RunLocal<int> m_LevelIndex{0};
     static constexpr int kMaxLevel = 10;
 
     static LevelManager* GetInstance();
@@ -29,7 +32,4 @@ public:
     void UnloadFinishScene();
     void LoadFailScene();
     void UnloadFailScene();
-
-    // A new run of the game starts with fresh class-wide state (tests).
-    static void ResetClassState();
 };

@@ -10,13 +10,20 @@ public:
     Vec3 m_LastPosition{0.0f};
     Vec3 m_Velocity{0.0f};  // displacement during the last frame (world units)
     float m_Multiplier = 1.0f;
+    // Game time that displacement took: the last frame's own frame time.
+    float m_MeasuredTime = 0.0f;
 
     void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnFrame() override;
 
-    // Last frame's displacement divided by the engine's current frame time
-    // (the fixed step inside a physics step), times m_Multiplier.
+    // The platform's speed over the last frame (world units per second),
+    // times m_Multiplier. The displacement is divided by the time it took,
+    // not by the time of the step that asks: a frame and a physics step only
+    // have the same length at one frame rate.
     Vec3 GetVelocity() const;
+
+private:
+    void Restart();
 };

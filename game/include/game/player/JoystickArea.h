@@ -5,6 +5,10 @@
 // virtual axes "Horizontal" and "Vertical". Dragged past the radius, the
 // base trails the finger. Released, the axes drop to zero and the stick
 // glides back to its resting place.
+//
+// The stick belongs to the finger that placed it: other fingers touching the
+// area (a tap while running, the other thumb resting on the screen) neither
+// move it nor release it.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -45,7 +49,15 @@ public:
     static Vec2 CanvasPosition(const RectTransform& rt);
     static void SetCanvasPosition(RectTransform& rt, Vec2 p);
 
+    // The pointer that holds the stick (meaningful while m_IsPressed).
+    int PressingPointer() const { return m_PointerId; }
+
 private:
     void Release();
     void SetAxes(float h, float v);
+    bool IsPressingPointer(const PointerEventData& e) const {
+        return m_IsPressed && e.pointerId == m_PointerId;
+    }
+
+    int m_PointerId = 0;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // An on-screen button that holds a virtual button ("Jump") while a finger
-// presses it.
+// presses it. It remembers the fingers on it: the button is held while any of
+// them is, and the lift of a finger that never pressed it changes nothing.
+#include <set>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -14,8 +16,8 @@ public:
     void OnPointerUp(const PointerEventData& e) override;
     void OnDisable() override;
 
-    bool IsHeld() const { return m_Held; }
+    bool IsHeld() const { return !m_Pointers.empty(); }
 
 private:
-    bool m_Held = false;
+    std::set<int> m_Pointers;  // the pointers pressing it
 };

@@ -2,12 +2,14 @@
 // The player's lasting progress: levels and stars, bought and worn items,
 // the wallet. Loaded on first use, kept in memory, and written back to the
 // stored settings under "LevelData" after every change.
+#include "engine/core/RunLocal.h"
 #include "game/progress/LevelData.h"
 
 class ProgressManager {
 public:
-    static inline LevelData m_Data;
-    static inline bool m_IsLoaded = false;
+    // Kept for the run: a new run (engine) starts unloaded.
+    static inline RunLocal<LevelData> m_Data;
+    static inline RunLocal<bool> m_IsLoaded{false};
     static constexpr const char* kKey = "LevelData";
     // Where stored text that could not be read as it was is kept, so it is never lost.
     static constexpr const char* kBackupKey = "LevelData.unreadable";

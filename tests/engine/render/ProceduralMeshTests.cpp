@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/InstanceBatcher.h"
 #include "engine/render/ProceduralMesh.h"
 
 namespace {
@@ -54,38 +53,5 @@ TEST(ProceduralMesh, UnknownNameGivesNothing) {
     EXPECT_FALSE(ProceduralMesh::ByName("box").has_value());
     for (const std::string& n : ProceduralMesh::Names())
         EXPECT_TRUE(ProceduralMesh::ByName(n).has_value()) << n;
-}
-
-TEST(InstanceBatcher, EqualMeshAndMaterialShareOneBatch) {
-    std::string coin = "Coin", capsule = "Capsule", sphere = "Sphere";
-    std::vector<Material> coinMaterials(1000);  // equal values, distinct objects
-    for (auto& m : coinMaterials) m.color = Color(1.0f, 0.85f, 0.1f, 1.0f);
-    Material body, eyes, scrolled;
-    body.color = Color(0.2f, 0.5f, 1.0f, 1.0f);
-    eyes.color = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    scrolled = body;
-    scrolled.textureOffset = Vec2(0.5f, 0.0f);
-
-    std::vector<MeshDraw> draws;
-    for (int i = 0; i < 1000; ++i)
-        draws.push_back({&coin, &coinMaterials[i], glm::translate(Mat4(1.0f), Vec3(i, 0, 0))});
-    for (int i = 0; i < 50; ++i) {
-        draws.push_back({&capsule, &body, Mat4(1.0f)});
-        draws.push_back({&sphere, &eyes, Mat4(1.0f)});
-        draws.push_back({&sphere, &eyes, Mat4(1.0f)});
-    }
-    draws.push_back({&capsule, &scrolled, Mat4(1.0f)});
-    draws.push_back({nullptr, &body, Mat4(1.0f)});  // ignored
-
-    auto batches = InstanceBatcher::Build(draws);
-    ASSERT_EQ(batches.size(), 4u);
-    EXPECT_EQ(*batches[0].mesh, "Coin");
-    EXPECT_EQ(batches[0].models.size(), 1000u);
-    EXPECT_FLOAT_EQ(batches[0].models[999][3].x, 999.0f) << "instances keep their draw order";
-    EXPECT_EQ(*batches[1].mesh, "Capsule");
-    EXPECT_EQ(batches[1].models.size(), 50u);
-    EXPECT_EQ(*batches[2].mesh, "Sphere");
-    EXPECT_EQ(batches[2].models.size(), 100u);
-    EXPECT_EQ(batches[3].material->textureOffset, Vec2(0.5f, 0.0f)) << "a scrolled texture is another batch";
 }
 }  // namespace

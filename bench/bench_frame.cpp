@@ -1,0 +1,151 @@
+// Whole frames of play, as the game runs them (every system, headless): the
+// Sandbox with the player running, and a stress scene of 300 spinning coin
+// triggers, 30 walking characters, 10 moving platforms and a HUD. Reports
+// the frame's CPU time and the heap allocations of a steady frame (goal: 0).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
+#include "engine/input/Input.h"
+#include "engine/runtime/StandardSystems.h"
+#include "game/player/CharacterMotor.h"
+
+// Every heap allocation of the process, counted.
+namespace {
+std::atomic<long long> g_Allocations{0};
+}
+void* operator new(std::size_t n) {
+    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+struct BenchSpin : Component {
+    float speed = 180.0f;
+    void OnFrame() override { transform().Rotate(Vec3(0, speed * Time::deltaTime(), 0)); }
+};
+HH_COMPONENT(BenchSpin).Field("speed", &BenchSpin::speed);
+
+// Walks between random points of the field through its motor, as enemies do.
+struct BenchWander : Component {
+    Vec3 target{0.0f};
+    void OnPhysicsStep() override {
+        auto* motor = gameObject()->GetComponent<CharacterMotor>();
+        if (!motor) return;
+        if (motor->MoveTo(target)) target = Vec3(Random::Range(-20.0f, 20.0f), 0.0f, Random::Range(-20.0f, 20.0f));
+        motor->ManageSpeed();
+        motor->RotateToVelocity();
+    }
+};
+HH_COMPONENT(BenchWander);
+
+Json Stress() {
+    Json objects = Json::array();
+    objects.push_back({{"name", "Main Camera"},
+                       {"tag", "MainCamera"},
+                       {"position", {0, 18, -30}},
+                       {"rotation", {30, 0, 0}},
+                       {"components", {{{"type", "Camera"}}}}});
+    objects.push_back({{"name", "Sun"}, {"rotation", {50, 30, 0}}, {"components", {{{"type", "Light"}}}}});
+    objects.push_back({{"name", "Ground"},
+                       {"components",
+                        {{{"type", "BoxCollider"}, {"size", {60, 1, 60}}},
+                         {{"type", "MeshRenderer"}, {"mesh", "Box"}, {"size", {60, 1, 60}}}}}});
+    for (int i = 0; i < 300; ++i)
+        objects.push_back(
+            {{"name", "Coin" + std::to_string(i)},
+             {"position", {(i % 20) * 2.0 - 20, 1.5, (i / 20) * 2.0 - 15}},
+             {"components",
+              {{{"type", "MeshRenderer"}, {"mesh", "Coin"}, {"color", {1, 0.8 + (i % 5) * 0.04, 0.1, 1}}},
+               {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.5}},
+               {{"type", "BenchSpin"}}}}});
+    for (int i = 0; i < 30; ++i)
+        objects.push_back({{"name", "Walker" + std::to_string(i)},
+                           {"position", {(i % 6) * 6.0 - 15, 1.2, (i / 6) * 6.0 - 12}},
+                           {"components",
+                            {{{"type", "Rigidbody"}, {"mass", 1}, {"constraints", {"FreezeRotation"}}},
+                             {{"type", "CapsuleCollider"}, {"radius", 0.5}, {"height", 2}},
+                             {{"type", "MeshRenderer"}, {"mesh", "Capsule"}, {"color", {0.5, 0.5, 0.55, 1}}},
+                             {{"type", "CharacterMotor"}},
+                             {{"type", "BenchWander"}}}}});
+    for (int i = 0; i < 10; ++i)
+        objects.push_back(
+            {{"name", "Platform" + std::to_string(i)},
+             {"position", {i * 5.0 - 25, 3, 20}},
+             {"components",
+              {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+               {{"type", "BoxCollider"}, {"size", {3, 0.4, 3}}},
+               {{"type", "MeshRenderer"}, {"mesh", "Box"}, {"size", {3, 0.4, 3}}},
+               {{"type", "PlatformMover"}, {"travel", {0, 0, 6}}, {"speed", 2}, {"pause", 0.5}}}}});
+    Json hud = {{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", Json::array()}};
+    for (int i = 0; i < 6; ++i)
+        hud["children"].push_back({{"name", "Icon" + std::to_string(i)},
+                                   {"components",
+                                    {{{"type", "RectTransform"},
+                                      {"anchorMin", {0, 1}},
+                                      {"anchorMax", {0, 1}},
+                                      {"anchoredPosition", {100 + i * 120, -100}},
+                                      {"sizeDelta", {100, 100}}},
+                                     {{"type", "Image"}, {"sprite", "builtin:circle"}}}}});
+    hud["children"].push_back({{"name", "Label"},
+                               {"components",
+                                {{{"type", "RectTransform"}, {"anchoredPosition", {0, 400}}, {"sizeDelta", {600, 120}}},
+                                 {{"type", "Text"}, {"text", "Level 1"}, {"fontSize", 80}}}}});
+    objects.push_back(hud);
+    objects.push_back({{"template", "Player"}, {"position", {0, 1.2, -20}}});
+    return Json{{"objects", objects}};
+}
+
+void RunFrames(benchmark::State& state, const std::string& scene) {
+    EngineConfig config;
+    config.dataDir = "/tmp/hh-bench-frame";
+    config.systems = StandardSystems();
+    Engine engine(config);
+    if (scene == "Stress") engine.RegisterScene("Stress", Stress());
+    if (!engine.LoadSceneNow(scene)) {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    // The player runs in a circle: the stick held, a turn every second.
+    auto steer = [&](long long frame) {
+        float a = static_cast<float>(frame) / 60.0f;
+        Input::SetDeviceAxis("Horizontal", std::sin(a));
+        Input::SetDeviceAxis("Vertical", std::cos(a));
+    };
+    long long frame = 0;
+    for (int i = 0; i < 240; ++i) {  // warm up: everything started, pools and buffers grown
+        steer(++frame);
+        engine.Tick(1.0f / 60.0f);
+    }
+    long long allocs = 0, frames = 0;
+    for (auto _ : state) {
+        steer(++frame);
+        long long before = g_Allocations.load(std::memory_order_relaxed);
+        engine.Tick(1.0f / 60.0f);
+        allocs += g_Allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0.0;
+}
+}  // namespace
+
+static void BM_SandboxFrame(benchmark::State& state) { RunFrames(state, "Sandbox"); }
+BENCHMARK(BM_SandboxFrame)->Unit(benchmark::kMicrosecond);
+static void BM_StressFrame(benchmark::State& state) { RunFrames(state, "Stress"); }
+BENCHMARK(BM_StressFrame)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
