@@ -6,7 +6,8 @@
 
 PhysicsScene::PhysicsScene() {
     m_Config = std::make_unique<btDefaultCollisionConfiguration>();
-    m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Config.get());
+    m_Dispatcher =
+        std::make_unique<ContactDispatcher>(m_Config.get(), static_cast<ContactDispatcher::Listener*>(this));
     m_Pairs = std::make_unique<PairCache>();
     m_Broadphase = std::make_unique<btDbvtBroadphase>(m_Pairs.get());
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -19,6 +20,7 @@ PhysicsScene::PhysicsScene() {
 }
 
 PhysicsScene::~PhysicsScene() {
+    m_Dispatcher->SetListener(nullptr);  // the records go before the world does
     for (std::size_t i = 0; i < m_Bodies.size(); ++i) Unwatch(*m_Bodies[i], int(i));
     for (std::size_t i = 0; i < m_Colliders.size(); ++i) Unwatch(*m_Colliders[i], int(i));
     for (auto& b : m_Bodies) {
@@ -75,6 +77,7 @@ int PhysicsScene::AllocCollider(Collider& c) {
     } else {
         slot = int(m_Colliders.size());
         m_Colliders.push_back(std::make_unique<ColliderRec>());
+        m_ColliderLive.push_back(0);
     }
     ColliderRec& r = *m_Colliders[slot];
     uint32_t gen = r.gen;
@@ -95,6 +98,7 @@ int PhysicsScene::AllocBody(Rigidbody& b) {
     } else {
         slot = int(m_Bodies.size());
         m_Bodies.push_back(std::make_unique<BodyRec>());
+        m_BodyLive.push_back(0);
     }
     BodyRec& r = *m_Bodies[slot];
     uint32_t gen = r.gen;
@@ -205,6 +209,7 @@ void PhysicsScene::SetAngularVelocity(int slot, const Vec3& w) {
 void PhysicsScene::AddForce(int slot, const Vec3& f, int mode, bool torque) {
     BodyRec* b = Body(slot);
     if (!b || !b->comp || !b->want) return;
+    b->pushed = true;
     switch (ForceMode(mode)) {
         case ForceMode::Force:
             (torque ? b->torque : b->force) += f;
@@ -223,6 +228,7 @@ void PhysicsScene::AddForce(int slot, const Vec3& f, int mode, bool torque) {
 
 void PhysicsScene::MovePosition(int slot, const Vec3& p) {
     if (BodyRec* b = Body(slot)) {
+        b->pushed = true;
         b->hasMoveP = true;
         b->moveP = p;
     }
@@ -230,6 +236,7 @@ void PhysicsScene::MovePosition(int slot, const Vec3& p) {
 
 void PhysicsScene::MoveRotation(int slot, const Quat& q) {
     if (BodyRec* b = Body(slot)) {
+        b->pushed = true;
         b->hasMoveR = true;
         b->moveR = q;
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "ContactDispatcher.h"
 #include "ContactTracker.h"
 #include "PairCache.h"
 #include "PhysicsHandle.h"
@@ -25,7 +26,7 @@ class Rigidbody;
 class Component;
 class GameObject;
 
-class PhysicsScene : private TransformWatcher {
+class PhysicsScene : private TransformWatcher, private ContactDispatcher::Listener {
 public:
     PhysicsScene();
     ~PhysicsScene();
@@ -77,6 +78,9 @@ public:
     std::size_t BodyCount() const;
     std::size_t ColliderCount() const;
     btDiscreteDynamicsWorld& World() { return *m_World; }
+    // Tests: read every contact each step, as if any could have changed
+    // (what callbacks say must not differ).
+    void ReadAllContacts(bool all) { m_ReadAll = all; }
 
     // Used by the query callbacks.
     Collider* ColliderOf(const btCollisionObject* obj, int childIndex) const;
@@ -113,10 +117,20 @@ private:
     void SetObjectPose(ColliderRec& r);
     int DesiredBody(const ColliderRec& r) const;
 
+    // Contacts that may have changed this step: of bodies awake at the narrow
+    // phase, of kinematic followers (always awake), and of any manifold the
+    // dispatcher made, cleared or freed. Stamped per collider slot.
+    void ManifoldTouched(const btCollisionObject* a, const btCollisionObject* b) override;
+    void MarkLive(const btCollisionObject* obj);
+    void MarkBodyLive(int slot);
+    bool Live(const btCollisionObject* obj);
+
     // The record (and slot) of the collider a contact names, or null.
     ColliderRec* RecOf(const btCollisionObject* obj, int childIndex, int& slot) const;
+    // Every contact point of a collider pair; with onlyLive, only those of
+    // manifolds that may have changed.
     template <class F>
-    void VisitContacts(F&& fn);
+    void VisitContacts(F&& fn, bool onlyLive = false);
     void CollectContacts();
     // Whether a component on the side of h could hear an event of this kind
     // now (may say yes when none will; never no when one would).
@@ -133,7 +147,7 @@ private:
                        int triangle) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
-    std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
+    std::unique_ptr<ContactDispatcher> m_Dispatcher;
     std::unique_ptr<PairCache> m_Pairs;  // outlives the broadphase that uses it
     std::unique_ptr<btBroadphaseInterface> m_Broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
@@ -151,16 +165,24 @@ private:
     uint64_t m_NextSerial = 1;
 
     ContactTracker m_Tracker;
+    std::vector<uint32_t> m_ColliderLive, m_BodyLive;  // by slot: the epoch they may have changed in
+    uint32_t m_ContactEpoch = 1;                       // of the next contact collection
+    uint32_t m_LiveMarks = 0;                          // stamps given for it (none: a world at rest)
+    bool m_ReadAll = false;
+    bool m_FullCollect = true;  // something was added, removed or reshaped: read every contact
     std::vector<Event> m_Events;
-    // Transitions nobody could hear when they were collected, with the event
-    // they go before and the callback count then: looked at again only when
-    // a callback has run since, as it may have added or enabled a listener.
+    // Transitions nobody could hear when they were collected (by index into
+    // the tracker's last transitions), with the event they go before: looked
+    // at again only if a callback has run since collection (m_UnheardCalls),
+    // as it may have added or enabled a listener. Those before the first
+    // event are never looked at again, so they are not kept.
     struct Unheard {
-        std::size_t before;
-        uint64_t calls;
-        PairTransition t;
+        uint32_t before;
+        uint32_t transition;
     };
     std::vector<Unheard> m_Unheard;
+    const std::vector<PairTransition>* m_Transitions = nullptr;
+    uint64_t m_UnheardCalls = 0;
     uint64_t m_Calls = 0;  // component callbacks made so far
     std::vector<TrackedPair> m_Removed;
     bool m_Delivering = false;

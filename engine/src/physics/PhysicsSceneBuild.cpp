@@ -120,6 +120,7 @@ void PhysicsScene::Place(ColliderRec& r) {
     }
     r.shape->setUserIndex(slot);
     r.shape->setUserIndex2(int(r.gen));
+    r.listenVersion = ~0ull;  // its body, and so who hears it, may be new
     const Collider& c = *r.comp;
     r.trigger = c.isTrigger();
     bool mesh = c.shape() == ColliderShape::Mesh;
@@ -197,6 +198,7 @@ void PhysicsScene::Unplace(ColliderRec& r, int slot) {
 
 void PhysicsScene::AddBodyToWorld(BodyRec& b) {
     if (b.inWorld) return;
+    m_FullCollect = true;
     b.group = b.compound->getNumChildShapes() == 0 ? 0 : (b.kinematic ? kGroupKinematic : kGroupDynamic);
     m_World->addRigidBody(b.body.get(), b.group == 0 ? kGroupDynamic : b.group, MaskOf(b.group));
     if (b.useGravity && !b.kinematic)
@@ -208,12 +210,14 @@ void PhysicsScene::AddBodyToWorld(BodyRec& b) {
 
 void PhysicsScene::RemoveBodyFromWorld(BodyRec& b) {
     if (!b.inWorld) return;
+    m_FullCollect = true;
     m_World->removeRigidBody(b.body.get());
     b.inWorld = false;
 }
 
 void PhysicsScene::RebuildBodyShape(BodyRec& b) {
     b.shapeDirty = false;
+    m_FullCollect = true;
     std::sort(b.children.begin(), b.children.end(),
               [&](int x, int y) { return m_Colliders[x]->serial < m_Colliders[y]->serial; });
     bool wasEmpty = b.compound->getNumChildShapes() == 0;
@@ -316,6 +320,7 @@ void PhysicsScene::ApplyBodySettings(BodyRec& b, float dt) {
 
 void PhysicsScene::Flush() {
     if (m_DirtyBodies.empty() && m_DirtyColliders.empty()) return;
+    m_FullCollect = true;
     // Bodies first, so colliders know where they belong.
     while (!m_DirtyBodies.empty() || !m_DirtyColliders.empty()) {
         std::vector<int> bodies;

@@ -132,8 +132,8 @@ void PhysicsScene::SyncTransforms() {
 void PhysicsScene::Step(float dt) {
     m_LastDt = dt;
     SyncTransforms();
-    for (auto& bp : m_Bodies) {
-        BodyRec& b = *bp;
+    for (std::size_t slot = 0; slot < m_Bodies.size(); ++slot) {
+        BodyRec& b = *m_Bodies[slot];
         if (!b.inWorld) continue;
         ApplyBodySettings(b, dt);
         btRigidBody& body = *b.body;
@@ -145,6 +145,8 @@ void PhysicsScene::Step(float dt) {
                 body.setWorldTransform(tr);
                 m_World->updateSingleAabb(&body);
             }
+        } else if (!b.pushed) {
+            b.preStepVelocity = ToGlm(body.getLinearVelocity());
         } else {
             float mass = b.mass;
             Vec3 force = b.force + b.accel * mass;
@@ -178,9 +180,19 @@ void PhysicsScene::Step(float dt) {
             }
             b.preStepVelocity = ToGlm(body.getLinearVelocity());
         }
-        b.force = b.accel = b.impulse = b.dv = Vec3(0.0f);
-        b.torque = b.angAccel = b.angImpulse = b.dw = Vec3(0.0f);
-        b.hasMoveP = b.hasMoveR = false;
+        if (b.pushed) {
+            b.force = b.accel = b.impulse = b.dv = Vec3(0.0f);
+            b.torque = b.angAccel = b.angImpulse = b.dw = Vec3(0.0f);
+            b.hasMoveP = b.hasMoveR = false;
+            b.pushed = false;
+        }
+        // Awake at the narrow phase: its contacts may change. Followers are
+        // kinematic objects that never sleep.
+        if (body.isActive()) MarkBodyLive(int(slot));
+        for (int f : b.followers) {
+            ++m_LiveMarks;
+            m_ColliderLive[std::size_t(f)] = m_ContactEpoch;
+        }
     }
 
     // One Bullet step of exactly dt: no sub-stepping or interpolation inside Bullet.
@@ -190,11 +202,14 @@ void PhysicsScene::Step(float dt) {
     for (auto& bp : m_Bodies) {
         BodyRec& b = *bp;
         if (!b.inWorld) continue;
+        b.prevP = b.curP;
+        b.prevQ = b.curQ;
+        // Bullet moves only bodies awake when it integrates, and those are
+        // still awake after the step: one asleep now stands where it stood.
+        if (!b.kinematic && !b.body->isActive()) continue;
         const btTransform& tr = b.body->getWorldTransform();
         Vec3 p = ToGlm(tr.getOrigin());
         Quat q = ToGlm(tr.getRotation());
-        b.prevP = b.curP;
-        b.prevQ = b.curQ;
         if (b.kinematic) b.preStepVelocity = ToGlm(b.body->getLinearVelocity());
         if (p == b.curP && q == b.curQ) continue;
         b.curP = p;

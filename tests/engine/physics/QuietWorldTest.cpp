@@ -4,6 +4,10 @@
 // by triggers, and what rests must still be heard (stays every step).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "../../../engine/src/physics/PhysicsScene.h"
 #include "PhysicsTestUtil.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -96,5 +100,138 @@ TEST(QuietWorld, BodyMovedWhileSwitchedOffIsPlacedWhereItWasPut) {
     EXPECT_NEAR(r.ball->position().x, 6.0f, 1e-3f);
     EXPECT_NEAR(r.ball->position().y, 1.5f, 0.02f) << "resting on the crate";
     EXPECT_EQ(r.zoneRec->calls.back().what, "exit");
+}
+// Writes every callback it hears, with the step, into one shared log.
+struct Tape : Component {
+    std::string* log = nullptr;
+    void Note(const char* what, const Collider& other) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%lld %s %s<-%s\n", Time::frameCount(), what,
+                      gameObject()->name.c_str(), other.gameObject()->name.c_str());
+        *log += buf;
+    }
+    void OnTriggerEnter(Collider& c) override { Note("enter", c); }
+    void OnTriggerStay(Collider& c) override { Note("stay", c); }
+    void OnTriggerExit(Collider& c) override { Note("exit", c); }
+    void OnCollisionEnter(const Collision& c) override {
+        Note("hit", *c.collider);
+        char buf[160];
+        for (const ContactPoint& p : c.contacts) {
+            std::snprintf(buf, sizeof buf, "  %a %a %a / %a %a %a\n", p.point.x, p.point.y, p.point.z,
+                          p.normal.x, p.normal.y, p.normal.z);
+            *log += buf;
+        }
+    }
+};
+
+// A busy little world run twice, once reading every contact each step: balls
+// fall into zones and fall asleep there, a kinematic sweeper keeps passing, a
+// ball carries a trigger, and code teleports, moves, switches off and on,
+// adds and disables listeners and pushes things along the way.
+std::string RunBusyWorld(bool readAll) {
+    TestEngine te;
+    std::string log;
+    Engine::Get().GetSystem<PhysicsSystem>()->World().ReadAllContacts(readAll);
+    auto tape = [&](GameObject* go) {
+        Tape* t = go->AddComponent<Tape>();
+        t->log = &log;
+        return t;
+    };
+    MakeBox("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
+    std::vector<GameObject*> zones;
+    for (int i = 0; i < 6; ++i) {
+        zones.push_back(MakeBox("Zone" + std::to_string(i),
+                                Vec3(float(i % 3) * 5 - 5, 1, float(i / 3) * 6 - 3), Vec3(3, 2, 3), true));
+        if (i != 4) tape(zones.back());
+    }
+    std::vector<Rigidbody*> balls;
+    for (int i = 0; i < 8; ++i) {
+        balls.push_back(
+            MakeBall("Ball" + std::to_string(i),
+                     Vec3(float(i % 4) * 3.3f - 5, 2.0f + float(i) * 0.7f, float(i / 4) * 6 - 3.2f)));
+        if (i % 2 == 0) tape(balls.back()->gameObject());
+    }
+    std::vector<Ref<Rigidbody>> alive(balls.begin(), balls.end());  // one is destroyed on the way
+    GameObject* sweeper = MakeBox("Sweeper", Vec3(-12, 0.6f, 0), Vec3(1, 1, 8));
+    auto* sweep = sweeper->AddComponent<Rigidbody>();
+    sweep->isKinematic = true;
+    tape(sweeper);
+    Rigidbody* carrier = MakeBall("Carrier", Vec3(8, 0.5f, 8));
+    GameObject* aura = Engine::Get().CreateObject("Aura", &carrier->gameObject()->transform);
+    aura->AddComponent<SphereCollider>()->SetRadius(1.5f);
+    aura->GetComponent<SphereCollider>()->SetTrigger(true);
+    tape(aura);
+    Tape* late = nullptr;
+    for (int f = 1; f <= 520; ++f) {
+        // Off in its own lane, but through the resting balls for a while.
+        float x = -12 + float(f % 260) * 0.1f;
+        sweep->MovePosition(Vec3(x, 0.6f, f >= 400 && f < 460 ? 3.0f : 14.0f));
+        if (f == 399) {
+            int asleep = 0;
+            for (Rigidbody* b : balls) asleep += b->IsSleeping();  // all still there
+            log += "asleep " + std::to_string(asleep) + "\n";
+        }
+        switch (f) {
+            case 60:
+                carrier->AddForce(Vec3(-6, 0, -6), ForceMode::VelocityChange);
+                break;
+            case 100:
+                balls[0]->transform().SetPosition(Vec3(5, 0.5f, 3));
+                break;
+            case 150:
+                zones[1]->transform.SetPosition(Vec3(-5, 1, 3));
+                break;
+            case 200:
+                balls[2]->gameObject()->SetActive(false);
+                break;
+            case 210:
+                balls[2]->gameObject()->SetActive(true);
+                break;
+            case 250:
+                late = tape(zones[4]);
+                break;
+            case 300:
+                zones[0]->GetComponent<Tape>()->SetEnabled(false);
+                break;
+            case 320:
+                zones[0]->GetComponent<Tape>()->SetEnabled(true);
+                break;
+            case 350:
+                balls[5]->WakeUp();
+                balls[6]->AddForce(Vec3(0, 3, 0), ForceMode::Impulse);
+                break;
+            case 400:
+                zones[2]->GetComponent<BoxCollider>()->SetSize(Vec3(5, 2, 5));
+                break;
+            case 450:
+                Destroy(balls[7]->gameObject());
+                break;
+            default:
+                break;
+        }
+        te.Frames(1, kStep);
+    }
+    EXPECT_NE(late, nullptr);
+    char buf[200];
+    for (Ref<Rigidbody>& ref : alive) {
+        Rigidbody* b = ref.Get();
+        if (!b) continue;
+        Vec3 p = b->position();
+        std::snprintf(buf, sizeof buf, "%s %a %a %a %d\n", b->gameObject()->name.c_str(), p.x, p.y, p.z,
+                      int(b->IsSleeping()));
+        log += buf;
+    }
+    return log;
+}
+
+TEST(QuietWorld, ReadingOnlyChangedContactsHearsExactlyWhatReadingAllDoes) {
+    std::string quick = RunBusyWorld(false);
+    std::string all = RunBusyWorld(true);
+    EXPECT_EQ(quick, all);
+    // The run did what it is for: things slept in zones and were heard there.
+    EXPECT_NE(quick.find(" stay Zone"), std::string::npos);
+    EXPECT_NE(quick.find(" exit "), std::string::npos);
+    EXPECT_NE(quick.find(" hit "), std::string::npos);
+    EXPECT_EQ(quick.find("asleep 0\n"), std::string::npos) << "balls were asleep before the sweeper came";
 }
 }  // namespace
