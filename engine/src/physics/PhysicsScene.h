@@ -86,6 +86,15 @@ public:
     Collider* ColliderOf(const btCollisionObject* obj, int childIndex) const;
     Collider* ColliderOfShape(const btCollisionShape* shape) const;
     bool QueryAccepts(const Collider* c, LayerMask mask, QueryTriggerInteraction q) const;
+    // Whether any collider of a broadphase proxy's object could pass
+    // QueryAccepts (those that cannot are never tested against the query).
+    bool MayAccept(const btBroadphaseProxy* proxy, LayerMask mask, QueryTriggerInteraction q) const;
+    struct QueryHit {
+        Collider* collider = nullptr;
+        float fraction = 1.0f;
+        Vec3 normal{0.0f};
+        int triangle = -1;
+    };
     uint64_t SerialOf(const Collider* c) const;
 
 private:
@@ -185,6 +194,8 @@ private:
     uint64_t m_UnheardCalls = 0;
     uint64_t m_Calls = 0;  // component callbacks made so far
     std::vector<TrackedPair> m_Removed;
+    std::vector<QueryHit> m_QueryHits;  // RaycastAll scratch
+    std::vector<Collider*> m_QuerySeen;
     bool m_Delivering = false;
     Vec3 m_Gravity{0.0f, -9.81f, 0.0f};
     float m_LastDt = 0.02f;
