@@ -84,12 +84,19 @@ void PhysicsScene::VisitContacts(F&& fn, bool onlyLive) {
         int np = m->getNumContacts();
         if (np == 0) continue;
         bool sensor = !o0->hasContactResponse() || !o1->hasContactResponse();
+        // The points of one manifold mostly name the same parts: look them up once.
+        int i0 = -2, i1 = -2, s0 = -1, s1 = -1;
+        ColliderRec *c0 = nullptr, *c1 = nullptr;
         for (int j = 0; j < np; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (sensor && pt.getDistance() > 0.0f) continue;  // triggers count real overlap only
-            int s0 = -1, s1 = -1;
-            ColliderRec* c0 = RecOf(o0, pt.m_index0, s0);
-            ColliderRec* c1 = RecOf(o1, pt.m_index1, s1);
+            if (pt.m_index0 != i0 || pt.m_index1 != i1) {
+                i0 = pt.m_index0;
+                i1 = pt.m_index1;
+                s0 = s1 = -1;
+                c0 = RecOf(o0, i0, s0);
+                c1 = RecOf(o1, i1, s1);
+            }
             if (!c0 || !c1 || c0 == c1) continue;
             ColliderRec& r0 = *c0;
             ColliderRec& r1 = *c1;
@@ -158,7 +165,9 @@ PhysicsScene::Event PhysicsScene::MakeEvent(const PairTransition& t) const {
 void PhysicsScene::CollectContacts() {
     // After a structural change every contact is read; otherwise only those
     // that may have changed, and the tracker keeps the pairs of the rest.
-    bool full = m_FullCollect || m_ReadAll;
+    // With most things awake, asking each manifold costs more than it saves.
+    bool full = m_FullCollect || m_ReadAll ||
+                std::size_t(m_LiveMarks) * 2 >= std::size_t(m_Dispatcher->getNumManifolds());
     // Nothing awake, nothing made or freed: no manifold changed, every pair stays.
     bool rest = !full && m_LiveMarks == 0;
     m_FullCollect = false;
