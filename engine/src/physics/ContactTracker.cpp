@@ -85,6 +85,7 @@ const std::vector<PairTransition>& ContactTracker::Merge(Keep keep) {
 
     m_Out.clear();
     m_OutAllStay = false;
+    m_Reused = false;
     if (m_Found.empty() && m_RemovedCount == 0) {
         // Nothing reported (a world at rest): the kept pairs stay where they are.
         std::size_t w = 0;
@@ -155,7 +156,10 @@ const std::vector<PairTransition>& ContactTracker::EndStep(const ContactLiveness
 
 const std::vector<PairTransition>& ContactTracker::EndStepUnchanged() {
     bool nothing = m_Found.empty() && m_RemovedCount == 0;
-    if (nothing && m_OutAllStay) return m_Out;
+    if (nothing && m_OutAllStay) {
+        m_Reused = true;
+        return m_Out;
+    }
     Merge([](const TrackedPair&) { return true; });
     m_OutAllStay = nothing;
     return m_Out;

@@ -55,6 +55,8 @@ public:
     // (nothing reported): every pair stays. Two such steps in a row give the
     // same list, which is then not built again.
     const std::vector<PairTransition>& EndStepUnchanged();
+    // Whether the last EndStepUnchanged gave the list of the step before as it was.
+    bool ReusedLast() const { return m_Reused; }
     // Forgets every pair involving serial; appends them to out (for exits on
     // removal), in key order. A level unloading removes thousands of colliders
     // in one go, so after the first removal in a step this looks the pairs up
@@ -90,6 +92,7 @@ private:
     std::vector<TrackedPair> m_Next;
     std::vector<PairTransition> m_Out;
     bool m_OutAllStay = false;               // m_Out is a stay for every trigger pair in m_Pairs
+    bool m_Reused = false;                   // the last EndStepUnchanged changed nothing
     std::vector<SortKey> m_Keys, m_KeysTmp;  // radix sort scratch
     std::vector<uint32_t> m_Counts;
     // Removed pairs stay in m_Pairs, marked, until EndStep rebuilds it, so

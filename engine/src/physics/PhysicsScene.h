@@ -192,6 +192,11 @@ private:
     std::vector<Unheard> m_Unheard;
     const std::vector<PairTransition>* m_Transitions = nullptr;
     uint64_t m_UnheardCalls = 0;
+    // Who heard what at the last collection (by transition), and the
+    // hierarchy version then: a world at rest asks again only after a change.
+    std::vector<uint32_t> m_HeardAt;
+    std::vector<Unheard> m_UnheardAt;
+    uint64_t m_VerdictVersion = ~0ull;
     uint64_t m_Calls = 0;  // component callbacks made so far
     std::vector<TrackedPair> m_Removed;
     std::vector<QueryHit> m_QueryHits;  // RaycastAll scratch

@@ -193,6 +193,15 @@ void PhysicsScene::CollectContacts() {
     auto key = [](uint64_t a, uint64_t b) { return (std::min(a, b) << 32) ^ std::max(a, b); };
     m_Transitions = &transitions;
     m_UnheardCalls = m_Calls;
+    // The same list as last step, and nothing that decides who hears changed
+    // since (no object or component, no collider): the same verdicts.
+    uint64_t version = Transform::LatestHierarchyChange();
+    if (rest && m_Tracker.ReusedLast() && m_VerdictVersion == version) {
+        for (uint32_t i : m_HeardAt) m_Events.push_back(MakeEvent(transitions[i]));
+        m_Unheard = m_UnheardAt;
+        return;  // stays only: no contacts to gather
+    }
+    m_HeardAt.clear();
     for (std::size_t i = 0; i < transitions.size(); ++i) {
         const PairTransition& t = transitions[i];
         if (!t.pair.trigger && t.phase != PairPhase::Enter) continue;
@@ -201,8 +210,11 @@ void PhysicsScene::CollectContacts() {
             continue;
         }
         if (!t.pair.trigger) enters[key(t.pair.serialA, t.pair.serialB)] = m_Events.size();
+        m_HeardAt.push_back(uint32_t(i));
         m_Events.push_back(MakeEvent(t));
     }
+    m_UnheardAt = m_Unheard;
+    m_VerdictVersion = version;
     if (enters.empty()) return;
     VisitContacts([&](ColliderRec& r0, int s0, ColliderRec& r1, int, const btManifoldPoint& pt) {
         auto it = enters.find(key(r0.serial, r1.serial));

@@ -132,9 +132,11 @@ std::string RunBusyWorld(bool readAll) {
     TestEngine te;
     std::string log;
     Engine::Get().GetSystem<PhysicsSystem>()->World().ReadAllContacts(readAll);
+    std::vector<Ref<Tape>> tapes;
     auto tape = [&](GameObject* go) {
         Tape* t = go->AddComponent<Tape>();
         t->log = &log;
+        tapes.push_back(t);
         return t;
     };
     MakeBox("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
@@ -162,11 +164,11 @@ std::string RunBusyWorld(bool readAll) {
     aura->GetComponent<SphereCollider>()->SetTrigger(true);
     tape(aura);
     Tape* late = nullptr;
-    for (int f = 1; f <= 520; ++f) {
+    for (int f = 1; f <= 760; ++f) {
         // Off in its own lane, but through the resting balls for a while.
         float x = -12 + float(f % 260) * 0.1f;
-        sweep->MovePosition(Vec3(x, 0.6f, f >= 400 && f < 460 ? 3.0f : 14.0f));
-        if (f == 399) {
+        if (f < 470) sweep->MovePosition(Vec3(x, 0.6f, f >= 400 && f < 460 ? 3.0f : 14.0f));
+        if (f == 399 || f == 679) {
             int asleep = 0;
             for (Rigidbody* b : balls) asleep += b->IsSleeping();  // all still there
             log += "asleep " + std::to_string(asleep) + "\n";
@@ -205,6 +207,26 @@ std::string RunBusyWorld(bool readAll) {
                 break;
             case 450:
                 Destroy(balls[7]->gameObject());
+                break;
+            // Then the world comes to rest, and its listeners change.
+            case 470:
+                sweeper->SetActive(false);
+                carrier->gameObject()->SetActive(false);
+                for (Ref<Rigidbody>& b : alive)
+                    if (b) b->Sleep();
+                // Nobody left to hear anything: at rest, who hears is
+                // asked again only when a listener comes or goes.
+                for (Ref<Tape>& t : tapes)
+                    if (t) t->SetEnabled(false);
+                break;
+            case 700:
+                late->SetEnabled(true);
+                break;
+            case 720:
+                late->SetEnabled(false);
+                break;
+            case 740:
+                tape(balls[6]->gameObject());
                 break;
             default:
                 break;
