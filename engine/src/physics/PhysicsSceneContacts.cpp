@@ -165,9 +165,10 @@ PhysicsScene::Event PhysicsScene::MakeEvent(const PairTransition& t) const {
 void PhysicsScene::CollectContacts() {
     // After a structural change every contact is read; otherwise only those
     // that may have changed, and the tracker keeps the pairs of the rest.
-    // With most things awake, asking each manifold costs more than it saves.
+    // With many things awake (each awake object has a manifold or more),
+    // asking each manifold costs more than it saves.
     bool full = m_FullCollect || m_ReadAll ||
-                std::size_t(m_LiveMarks) * 2 >= std::size_t(m_Dispatcher->getNumManifolds());
+                std::size_t(m_LiveMarks) * 4 >= std::size_t(m_Dispatcher->getNumManifolds());
     // Nothing awake, nothing made or freed: no manifold changed, every pair stays.
     bool rest = !full && m_LiveMarks == 0;
     m_FullCollect = false;
