@@ -27,6 +27,11 @@ bool PhysicsScene::QueryAccepts(const Collider* c, LayerMask mask, QueryTriggerI
 
 bool PhysicsScene::MayAccept(const btBroadphaseProxy* proxy, LayerMask mask,
                              QueryTriggerInteraction q) const {
+    // Every layer and triggers too: nothing to leave out.
+    if (mask == LayerMask::Everything() &&
+        (q == QueryTriggerInteraction::Collide ||
+         (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers)))
+        return true;
     const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!obj) return true;
     int kind = obj->getUserIndex3();
