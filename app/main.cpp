@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -11,6 +12,7 @@
 #include <SDL.h>
 
 #include "RunSummary.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -50,7 +52,8 @@ int main(int argc, char** argv) {
     cli.add_option("--fixed-dt", fixedDt, "Frame time of a headless run, in seconds")
         ->check(CLI::Range(1e-4, 1.0));
     cli.add_option("--data-dir", dataDir, "Folder for settings and logs (overrides the default)");
-    cli.add_option("--content-dir", contentDir, "Folder of the game's content");
+    cli.add_option("--content-dir", contentDir,
+                   "Folder of the game's content (default: found from where the program is installed)");
     cli.add_option("--summary", summaryPath, "Write a JSON report of the run to this file at exit");
     cli.add_option("--input", inputPath, "Play an input script or recorded replay")->check(CLI::ExistingFile);
     cli.add_option("--record", recordPath, "Record live input to this file, as an input script");
@@ -82,6 +85,18 @@ int main(int argc, char** argv) {
     systems.height = height;
     systems.screenshotPath = screenshotPath;
     systems.gizmos = gizmos;
+
+    // The content folder: as given, or found from where the program runs.
+    // Without it nothing can start, so say where we looked.
+    if (contentDir.empty()) contentDir = Assets::DefaultContentDir();
+    if (std::error_code e; !std::filesystem::is_directory(std::filesystem::path(contentDir) / "scenes", e)) {
+        Log::Error("No game content in " + contentDir +
+                   (cli.count("--content-dir")
+                        ? std::string()
+                        : " (looked beside the program and under its install prefix)") +
+                   "; --content-dir names the folder");
+        return 1;
+    }
 
     EngineConfig config;
     config.systems = StandardSystems(systems);

@@ -21,6 +21,8 @@ public:
     // reason in error when the file is missing or is not valid JSON.
     const Json* LoadJson(const std::string& relative, std::string& error);
     void ClearCache();
+    // A relative name that stays inside the content folder (no "..", not absolute).
+    static bool IsContentName(const std::string& relative);
 
 private:
     std::string m_Dir;
@@ -29,7 +31,9 @@ private:
 
 class Assets {
 public:
-    // The folder the build put the content in.
+    // The game's content, found from the running program: a "content"
+    // folder beside it, else <prefix>/share/hatheist/content for a program
+    // in <prefix>/bin (the build tree is laid out the same way).
     static std::string DefaultContentDir();
     static AssetStore& Current();
 

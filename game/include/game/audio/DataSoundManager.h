@@ -5,7 +5,7 @@
 //   {"m_Sounds": [
 //      {"type": "DataSound",      "m_SoundEnum": "L_Coin", "m_AudioClip": "L_Coin"},
 //      {"type": "DataSoundArray", "m_SoundEnum": "P_Step", "m_AudioClip": ["P_Step_1", "P_Step_2"]}]}
-// Clip names are files of content/audio without ".wav".
+// Clip names are files of content/audio without their ending (".wav" or ".ogg").
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +27,6 @@ public:
     // content/data/<name>.json, loaded once per run and shared by every scene
     // that names it (array entries keep cycling across scene loads).
     static std::shared_ptr<DataSoundManager> Load(const std::string& name);
-    // Forgets loaded tables (a fresh run; tests).
-    static void ClearLoaded();
     const std::string& Name() const { return m_Name; }
 
 private:
