@@ -161,9 +161,10 @@ fi
 
 # --- the game -------------------------------------------------------------
 game_started=$(seconds)
+mkdir -p build-web
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DHATHEIST_WEB_PREFIX="$prefix" \
-  -DHATHEIST_BUILD_TESTS=OFF -DHATHEIST_BUILD_BENCH=OFF >build-web.configure.log 2>&1 ||
-  { tail -40 build-web.configure.log; exit 1; }
+  -DHATHEIST_BUILD_TESTS=OFF -DHATHEIST_BUILD_BENCH=OFF >"$root/build-web/configure.log" 2>&1 ||
+  { tail -40 "$root/build-web/configure.log"; exit 1; }
 cmake --build build-web -j"$jobs"
 log "game built in $(($(seconds) - game_started)) s"
 

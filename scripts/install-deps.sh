@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need,
-# skipping what is already there. With --web, also what the browser build and
-# its tests need (scripts/build-web.sh, scripts/test-web.sh).
+# skipping what is already there. libvorbis-dev is for tools/sfxgen's Ogg
+# encoder; sox and espeak-ng make the sound files the audio tests read;
+# desktop-file-utils, appstream-util, file and dpkg-dev check the install
+# and build the .deb. With --web, also what the browser build and its tests
+# need (scripts/build-web.sh, scripts/test-web.sh).
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config git
       libbullet-dev libsdl2-dev libglm-dev nlohmann-json3-dev libstb-dev
       fonts-dejavu-core fonts-comfortaa libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth libgl1-mesa-dri libegl1 libgl1
-      clang libclang-rt-14-dev)
+      clang libclang-rt-14-dev
+      libvorbis-dev sox libsox-fmt-base espeak-ng
+      desktop-file-utils appstream-util file dpkg-dev
+      libcurl4-openssl-dev libssl-dev openssl libtheora-dev libogg-dev)
 if [ "${1:-}" = --web ]; then
-  pkgs+=(emscripten dpkg-dev xz-utils python3 nodejs chromium chromium-driver python3-selenium)
+  pkgs+=(emscripten xz-utils python3 nodejs librsvg2-bin chromium chromium-driver python3-selenium)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
