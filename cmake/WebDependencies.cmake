@@ -13,9 +13,11 @@ set(web "${HATHEIST_WEB_PREFIX}")
 list(APPEND CMAKE_FIND_ROOT_PATH "${web}")
 if(NOT "${web}" STREQUAL "${HATHEIST_WEB_PREFIX_FOUND}")
   # Another prefix (new library versions): forget what was found in the old one.
-  unset(__pkg_config_checked_BULLET CACHE)
-  foreach(lib BulletDynamics BulletCollision LinearMath)
-    unset(pkgcfg_lib_BULLET_${lib} CACHE)
+  get_cmake_property(cached CACHE_VARIABLES)
+  foreach(var ${cached})
+    if(var MATCHES "^(__pkg_config_checked_|pkgcfg_lib_)")
+      unset(${var} CACHE)
+    endif()
   endforeach()
   set(HATHEIST_WEB_PREFIX_FOUND "${web}" CACHE INTERNAL "")
 endif()
@@ -23,6 +25,10 @@ set(ENV{PKG_CONFIG_LIBDIR} "${web}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# What engine/CMakeLists.txt finds for the services, the web's own way:
+# Theora and Ogg from the prefix (pkg-config, as above), libcurl and OpenSSL
+# through the find modules of cmake/web-find/.
+list(PREPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}/web-find")
 
 add_library(SDL2::SDL2 STATIC IMPORTED)
 set_target_properties(SDL2::SDL2 PROPERTIES IMPORTED_LOCATION "${web}/lib/libSDL2.a"

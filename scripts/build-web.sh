@@ -4,10 +4,11 @@
 # icons and a service worker for offline play), plus build-web/node/, the same
 # game for node with the real file system, which the web tests run headless.
 #
-# Debian's emscripten compiles everything. SDL2 and Bullet are built for
-# WebAssembly from Debian's own source packages, once, into a cache outside
-# the clone keyed by their versions (HATHEIST_WEB_CACHE, default
-# ~/.cache/hatheist-web); later builds only build the game.
+# Debian's emscripten compiles everything. SDL2, Bullet, Ogg, Theora,
+# libmd's SHA-256 and glibc's float maths are built for WebAssembly from
+# Debian's own source packages, once, into a cache outside the clone keyed by
+# their versions (HATHEIST_WEB_CACHE, default ~/.cache/hatheist-web); later
+# builds only build the game.
 #
 #   scripts/build-web.sh            libraries (if not cached), game, site
 #   HATHEIST_WEB_JOBS=2 scripts/build-web.sh   parallel jobs (default: cores, at most 8)
@@ -33,9 +34,12 @@ emver=$(version_of emscripten)
 sdlver=$(version_of libsdl2-dev)
 bulletver=$(version_of libbullet-dev)
 libcver=$(version_of libc6)
+oggver=$(version_of libogg-dev)
+theoraver=$(version_of libtheora-dev)
+mdver=$(version_of libmd0)
 # Bump when the recipe below changes what ends up in the prefix.
-recipe=2
-key="emscripten-${emver}_sdl2-${sdlver}_bullet-${bulletver}_glibc-${libcver}_r${recipe}"
+recipe=3
+key="emscripten-${emver}_sdl2-${sdlver}_bullet-${bulletver}_glibc-${libcver}_ogg-${oggver}_theora-${theoraver}_md-${mdver}_r${recipe}"
 cache_root=${HATHEIST_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hatheist-web}
 prefix=$cache_root/$key/prefix
 
@@ -54,7 +58,8 @@ EOF2
               -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache"
               -o APT::Sandbox::User="$(id -un)" -q)
   apt-get "${opts[@]}" update >/dev/null
-  (cd "$dest" && apt-get "${opts[@]}" source "libsdl2=$sdlver" "bullet=$bulletver" >/dev/null)
+  (cd "$dest" && apt-get "${opts[@]}" source "libsdl2=$sdlver" "bullet=$bulletver" "libogg=$oggver" \
+     "libtheora=$theoraver" "libmd=$mdver" >/dev/null)
   # Of glibc only the float maths is wanted: the archive, not its extraction.
   (cd "$dest" && apt-get "${opts[@]}" source --download-only "glibc=$libcver" >/dev/null)
 }
@@ -119,6 +124,59 @@ build_float_math() {
   emar rcs "$prefix/lib/libglibc-float-math.a" "${objs[@]}"
 }
 
+build_services_libraries() {
+  # What the services' stand-ins use: Ogg and the Theora decoder (the
+  # cross-promotion video), compiled straight from their sources (their
+  # configure scripts only find out what this fixed target already is), and
+  # libmd's SHA-256 (asset bundles; cmake/web-compat/openssl/evp.h).
+  local ogg=$1 theora=$2 md=$3 build=$4 f
+  mkdir -p "$build" "$prefix/include/ogg" "$prefix/include/theora" "$prefix/include/libmd" "$prefix/lib/pkgconfig"
+  cp "$ogg/include/ogg/ogg.h" "$ogg/include/ogg/os_types.h" "$prefix/include/ogg/"
+  cat >"$prefix/include/ogg/config_types.h" <<'EOF2'
+#ifndef __CONFIG_TYPES_H__
+#define __CONFIG_TYPES_H__
+#include <stdint.h>
+typedef int16_t ogg_int16_t;
+typedef uint16_t ogg_uint16_t;
+typedef int32_t ogg_int32_t;
+typedef uint32_t ogg_uint32_t;
+typedef int64_t ogg_int64_t;
+typedef uint64_t ogg_uint64_t;
+#endif
+EOF2
+  for f in bitwise framing; do
+    emcc -O2 -I"$prefix/include" -c "$ogg/src/$f.c" -o "$build/ogg_$f.o"
+  done
+  emar rcs "$prefix/lib/libogg.a" "$build"/ogg_*.o
+  cp "$theora"/include/theora/*.h "$prefix/include/theora/"
+  # The decoder's sources as its Makefile.am lists them, without the x86 parts.
+  for f in apiwrapper bitpack decapiwrapper decinfo decode dequant fragment huffdec idct info internal quant state; do
+    emcc -O2 -w -I"$prefix/include" -c "$theora/lib/$f.c" -o "$build/theora_$f.o"
+  done
+  emar rcs "$prefix/lib/libtheoradec.a" "$build"/theora_*.o
+  : >"$build/config.h"
+  emcc -O2 -w -I"$build" -I"$md/include" -c "$md/src/sha2.c" -o "$build/md_sha2.o"
+  emar rcs "$prefix/lib/libmd.a" "$build/md_sha2.o"
+  cp "$md/include/sha2.h" "$prefix/include/libmd/"
+  cat >"$prefix/lib/pkgconfig/ogg.pc" <<EOF2
+prefix=$prefix
+Name: ogg
+Description: Ogg for WebAssembly
+Version: ${oggver%%-*}
+Libs: -L\${prefix}/lib -logg
+Cflags: -I\${prefix}/include
+EOF2
+  cat >"$prefix/lib/pkgconfig/theoradec.pc" <<EOF2
+prefix=$prefix
+Name: theoradec
+Description: Theora video decoder for WebAssembly
+Version: ${theoraver%%+*}
+Requires: ogg
+Libs: -L\${prefix}/lib -ltheoradec
+Cflags: -I\${prefix}/include
+EOF2
+}
+
 copy_header_libraries() {
   # Header-only libraries come from the system's packages, as the native build uses them.
   mkdir -p "$prefix/include"
@@ -153,6 +211,9 @@ if [ ! -f "$cache_root/$key/done" ]; then
   build_sdl2 "$sdlsrc" "$work/sdl2"
   build_bullet "$bulletsrc" "$work/bullet"
   build_float_math "$(find "$work/src" -maxdepth 1 -name 'glibc_*.orig.tar.xz' | head -1)" "$work/glibc"
+  build_services_libraries "$(find "$work/src" -maxdepth 1 -type d -name 'libogg-*' | head -1)" \
+    "$(find "$work/src" -maxdepth 1 -type d -name 'libtheora-*' | head -1)" \
+    "$(find "$work/src" -maxdepth 1 -type d -name 'libmd-*' | head -1)" "$work/services"
   copy_header_libraries "$work/stb"
   rm -rf "$work"
   touch "$cache_root/$key/done"

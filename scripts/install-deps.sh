@@ -15,7 +15,7 @@ pkgs=(build-essential cmake pkg-config git
       desktop-file-utils appstream-util file dpkg-dev
       libcurl4-openssl-dev libssl-dev openssl libtheora-dev libogg-dev)
 if [ "${1:-}" = --web ]; then
-  pkgs+=(emscripten xz-utils python3 nodejs librsvg2-bin chromium chromium-driver python3-selenium)
+  pkgs+=(emscripten xz-utils python3 nodejs libmd0 librsvg2-bin chromium chromium-driver python3-selenium)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

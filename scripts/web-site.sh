@@ -28,6 +28,14 @@ sed -i 's/content\.data\.tmp/content.data/g' "$site/content.js.tmp"
 mv "$site/content.data.tmp" "$site/content.data"
 mv "$site/content.js.tmp" "$site/content.js"
 
+# The remote configuration the page hands to the game: the site's own file.
+# A site that has none yet gets the game's defaults (content/data/ConfigData.json)
+# in the remote format, one key whose value is that document; edit it there.
+if [ ! -f "$site/remote-config.json" ]; then
+  python3 -c 'import json, sys; print(json.dumps({"ConfigData": json.load(open(sys.argv[1]))}, indent=1))' \
+    content/data/ConfigData.json >"$site/remote-config.json"
+fi
+
 # Home-screen icons from the one drawing. It keeps the hat inside the middle
 # 80% circle, so launchers that cut icons round may use it too (maskable).
 for size in 180 192 512; do
@@ -35,7 +43,7 @@ for size in 180 192 512; do
 done
 
 # The offline list and the build's name (a hash of everything it lists).
-files=(./ index.html page.js manifest.webmanifest hatheist.js hatheist.wasm content.js content.data
+files=(./ index.html page.js manifest.webmanifest hatheist.js hatheist.wasm content.js content.data remote-config.json
        icons/icon-180.png icons/icon-192.png icons/icon-512.png)
 build_id=$(cd "$site" && cat index.html page.js manifest.webmanifest hatheist.js hatheist.wasm content.js content.data \
            | sha256sum | cut -c1-16)

@@ -82,6 +82,23 @@
         if (error) console.warn('The saved data could not be read from the browser storage:', error);
         Module.removeRunDependency('saved-data');
       });
+      // The remote configuration comes from the site's own folder, handed to
+      // the game as a file (it fetches nothing itself). Missing or offline
+      // without a copy: the game keeps its defaults and last fetched values.
+      if (!given('remote-config')) {
+        Module.addRunDependency('remote-config');
+        fetch('remote-config.json', { cache: 'no-cache' })
+          .then((r) => (r.ok ? r.text() : null))
+          .catch(() => null)
+          .then((text) => {
+            if (text !== null) {
+              FS.mkdir('/site');
+              FS.writeFile('/site/remote-config.json', text);
+              args.push('--remote-config', '/site/remote-config.json');
+            }
+            Module.removeRunDependency('remote-config');
+          });
+      }
     }],
     onRuntimeInitialized: () => {
       hatheist.ready = true;

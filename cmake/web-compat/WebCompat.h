@@ -1,5 +1,5 @@
 // Included before every source of the web build (cmake/WebDependencies.cmake).
-// Its C++ library (libc++ 13) lacks two C++20/C++17 pieces the game uses;
+// Its C++ library (libc++ 13) lacks a few C++20/C++17 pieces the game uses;
 // they are given here under their standard names, only where the library
 // does not have them, so the sources stay as they are for every build.
 #pragma once
@@ -57,6 +57,47 @@ inline from_chars_result from_chars(const char* first, const char* last, float& 
                                     chars_format = chars_format::general) {
     return web_compat::FloatFromChars(first, last, value);
 }
+}  // namespace std
+#endif
+
+#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_atomic_shared_ptr)
+// std::atomic<std::shared_ptr<T>> over the library's atomic shared_ptr
+// functions (which guard each pointer with a lock of their own).
+#include <atomic>
+#include <memory>
+namespace std {
+template <class T>
+struct atomic<shared_ptr<T>> {
+    using value_type = shared_ptr<T>;
+    static constexpr bool is_always_lock_free = false;
+
+    constexpr atomic() noexcept = default;
+    atomic(shared_ptr<T> desired) noexcept : m_Ptr(std::move(desired)) {}
+    atomic(const atomic&) = delete;
+    void operator=(const atomic&) = delete;
+
+    bool is_lock_free() const noexcept { return false; }
+    void store(shared_ptr<T> desired, memory_order = memory_order_seq_cst) noexcept {
+        atomic_store(&m_Ptr, std::move(desired));
+    }
+    shared_ptr<T> load(memory_order = memory_order_seq_cst) const noexcept { return atomic_load(&m_Ptr); }
+    operator shared_ptr<T>() const noexcept { return load(); }
+    void operator=(shared_ptr<T> desired) noexcept { store(std::move(desired)); }
+    shared_ptr<T> exchange(shared_ptr<T> desired, memory_order = memory_order_seq_cst) noexcept {
+        return atomic_exchange(&m_Ptr, std::move(desired));
+    }
+    bool compare_exchange_strong(shared_ptr<T>& expected, shared_ptr<T> desired,
+                                 memory_order = memory_order_seq_cst) noexcept {
+        return atomic_compare_exchange_strong(&m_Ptr, &expected, std::move(desired));
+    }
+    bool compare_exchange_weak(shared_ptr<T>& expected, shared_ptr<T> desired,
+                               memory_order = memory_order_seq_cst) noexcept {
+        return atomic_compare_exchange_weak(&m_Ptr, &expected, std::move(desired));
+    }
+
+private:
+    shared_ptr<T> m_Ptr;
+};
 }  // namespace std
 #endif
 #endif

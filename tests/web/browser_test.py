@@ -219,6 +219,10 @@ def main():
                 checks.check('the page neither scrolls nor lets fingers pan or zoom',
                              scroll[0] == 0 and scroll[1] == 0 and scroll[2] and scroll[3] == 'none', str(scroll))
                 shot(b, 'phone-menu.png')
+                log = b.js('return hatheist.log.join("\\n")')
+                checks.check('the remote configuration comes from the site\'s folder',
+                             'Remote configuration: 1 values fetched' in log,
+                             next((l for l in log.splitlines() if 'Remote configuration' in l), 'no remote configuration line'))
                 # What the page and its service worker asked for (the browser's own
                 # pages, such as the first empty tab, are not the game's).
                 ours = [u for doc, u in b.requests() if doc.startswith(site.origin + '/')]

@@ -1,5 +1,9 @@
 #include "engine/core/Assets.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,9 +68,18 @@ const Json* AssetStore::LoadJson(const std::string& relative, std::string& error
 namespace {
 // The folder of the running program, empty where the system cannot say.
 std::filesystem::path ProgramDir() {
+#ifdef __EMSCRIPTEN__
+    // Under node, the script's folder (the real file system); in a page, the
+    // root of its own, where the content package is unpacked (/content).
+    char dir[4096] = {0};
+    EM_ASM({ stringToUTF8(typeof process === 'object' && process.versions && process.versions.node ?
+                          scriptDirectory : '/', $0, $1); }, dir, sizeof dir);
+    return std::filesystem::path(dir);
+#else
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path() : self.parent_path();
+#endif
 }
 }  // namespace
 

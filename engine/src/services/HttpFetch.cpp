@@ -1,5 +1,14 @@
 #include "engine/services/HttpFetch.h"
 
+#ifdef __EMSCRIPTEN__
+// In a page nothing is fetched from other sites: the page itself brings the
+// remote configuration from its own folder, as a file (web/page.js).
+HttpFetchResult HttpGet(const std::string&, const HttpFetchOptions&) {
+    HttpFetchResult result;
+    result.error = "the web version fetches nothing from other sites; the page gives the configuration as a file";
+    return result;
+}
+#else
 #include <curl/curl.h>
 
 #include <mutex>
@@ -123,3 +132,4 @@ HttpFetchResult HttpGet(const std::string& startUrl, const HttpFetchOptions& o) 
         return result;
     }
 }
+#endif
