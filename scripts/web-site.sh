@@ -36,11 +36,20 @@ if [ ! -f "$site/remote-config.json" ]; then
     content/data/ConfigData.json >"$site/remote-config.json"
 fi
 
-# Home-screen icons from the one drawing. It keeps the hat inside the middle
-# 80% circle, so launchers that cut icons round may use it too (maskable).
-for size in 180 192 512; do
-  rsvg-convert -w "$size" -h "$size" web/icon.svg -o "$site/icons/icon-$size.png"
+# Home-screen icons: the game's own (packaging/icons, drawn by tools/icongen),
+# scaled by librsvg to the sizes phones ask for.
+icon=packaging/icons/hicolor/512x512/apps/hatheist.png
+{
+  printf '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="512" height="512">'
+  printf '<image width="512" height="512" xlink:href="data:image/png;base64,'
+  base64 -w0 "$icon"
+  printf '"/></svg>'
+} >"$site/icons/icon.svg.tmp"
+for size in 180 192; do
+  rsvg-convert -w "$size" -h "$size" "$site/icons/icon.svg.tmp" -o "$site/icons/icon-$size.png"
 done
+rm -f "$site/icons/icon.svg.tmp"
+cp "$icon" "$site/icons/icon-512.png"
 
 # The offline list and the build's name (a hash of everything it lists).
 files=(./ index.html page.js manifest.webmanifest hatheist.js hatheist.wasm content.js content.data remote-config.json

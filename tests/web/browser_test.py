@@ -333,6 +333,14 @@ def main():
                 checks.facts['fps_tablet'] = round(fps, 1)
                 size = b.js('const c = document.getElementById("canvas"); return [c.width, c.height]')
                 checks.check('the tablet gets its own size', size == [2360, 1640], str(size))
+                rotate = 'return getComputedStyle(document.getElementById("rotate")).display'
+                shown_landscape = b.js(rotate)
+                b.cdp('Emulation.setDeviceMetricsOverride',
+                      {'width': TABLET['height'], 'height': TABLET['width'], 'deviceScaleFactor': TABLET['ratio'],
+                       'mobile': True, 'screenOrientation': {'type': 'portraitPrimary', 'angle': 0}})
+                shown_portrait = b.wait('the turn-me picture', lambda: b.js(rotate) != 'none' and b.js(rotate), 5)
+                checks.check('held upright, the page asks to be turned', shown_landscape == 'none'
+                             and shown_portrait != 'none', 'landscape %s, portrait %s' % (shown_landscape, shown_portrait))
             checks.run('tablet', tablet)
         finally:
             b.quit()
@@ -352,6 +360,13 @@ def main():
                         # The service worker takes the page over once it has stored every file.
                         b.wait('the offline copy', lambda: b.js(
                             'return !!(navigator.serviceWorker && navigator.serviceWorker.controller)'), 60, 0.2)
+                        # What a phone needs to offer "Add to Home screen" / "Install app".
+                        manifest = b.cdp('Page.getAppManifest')
+                        errors = b.cdp('Page.getInstallabilityErrors').get('installabilityErrors', [])
+                        checks.check('the site can be added to a home screen',
+                                     manifest.get('url', '').endswith('/manifest.webmanifest')
+                                     and not manifest.get('errors') and not errors,
+                                     json.dumps(errors or manifest.get('errors') or 'manifest and icons accepted'))
                 site.stop()
                 b.d.get(site.origin + '/?debug&autostart')
                 s = b.wait('the menu without the server', lambda: (lambda s: s and s['active_scene'] == 'Menu'
