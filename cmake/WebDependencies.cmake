@@ -54,6 +54,18 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 include_directories(BEFORE "${CMAKE_CURRENT_LIST_DIR}/web-compat")
 add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/web-compat/WebCompat.h"
                     -Wno-deprecated-experimental-coroutine)
+# The test programs can be built for node too (scripts/test-web.sh runs the
+# ones that need no window, subprocess or second thread: the code on a
+# 32-bit target), on the real file system. Called once tests/ is read.
+function(hatheist_web_test_programs)
+  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR}/tests PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(kind ${t} TYPE)
+    if(kind STREQUAL "EXECUTABLE")
+      target_link_options(${t} PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+    endif()
+  endforeach()
+endfunction()
 # C++ exceptions are off by default in emscripten; the game relies on them.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

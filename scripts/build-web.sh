@@ -223,10 +223,13 @@ fi
 # --- the game -------------------------------------------------------------
 game_started=$(seconds)
 mkdir -p build-web
+# The test programs are configured too (node runs them: scripts/test-web.sh
+# builds the ones it runs); only the game is built here.
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DHATHEIST_WEB_PREFIX="$prefix" \
-  -DHATHEIST_BUILD_TESTS=OFF -DHATHEIST_BUILD_BENCH=OFF >"$root/build-web/configure.log" 2>&1 ||
-  { tail -40 "$root/build-web/configure.log"; exit 1; }
-cmake --build build-web -j"$jobs"
+  -DHATHEIST_BUILD_TESTS=ON -DHATHEIST_BUILD_BENCH=OFF \
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" \
+  >"$root/build-web/configure.log" 2>&1 || { tail -40 "$root/build-web/configure.log"; exit 1; }
+cmake --build build-web -j"$jobs" --target hatheist hatheist-node
 log "game built in $(($(seconds) - game_started)) s"
 
 # --- the site -------------------------------------------------------------

@@ -8,3 +8,8 @@ if(NOT TARGET OpenSSL::Crypto)
 endif()
 set(OPENSSL_FOUND TRUE)
 set(OpenSSL_FOUND TRUE)
+# The services tests' own https server needs the rest of OpenSSL; those tests
+# are not among the ones built for the web (scripts/test-web.sh).
+if(NOT TARGET OpenSSL::SSL)
+  add_library(OpenSSL::SSL INTERFACE IMPORTED)
+endif()
