@@ -290,6 +290,29 @@ void ReadParent(Reader& r, const Json& t, const std::string& where, Timeline& ou
     out.parents.push_back(std::move(track));
 }
 
+void ReadFields(Reader& r, const Json& t, const std::string& where, Timeline& out) {
+    CheckObject(t, {"type", "path", "component", "keys"}, where);
+    TimelineFieldTrack track;
+    track.where = where;
+    track.path = PathField(t, where);
+    track.component = Text(Required(t, "component", where), Join(where, "component"));
+    const std::string kw = Join(where, "keys");
+    const Json& keys = Array(Required(t, "keys", where), kw);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::string w = Index(kw, i);
+        const Json& k = keys[i];
+        CheckObject(k, {"time", "field", "value"}, w);
+        TimelineFieldKey key;
+        key.where = w;
+        key.time = r.Time(Required(k, "time", w), Join(w, "time"));
+        key.field = Text(Required(k, "field", w), Join(w, "field"));
+        key.value = std::make_shared<const Json>(Required(k, "value", w));
+        track.keys.push_back(std::move(key));
+    }
+    Reader::CheckOrder(track.keys, kw);
+    out.fields.push_back(std::move(track));
+}
+
 void ReadSignals(Reader& r, const Json& t, const std::string& where, Timeline& out) {
     CheckObject(t, {"type", "path", "component", "signals"}, where);
     TimelineSignalTrack track;
@@ -348,11 +371,14 @@ std::shared_ptr<Timeline> Timeline::FromJson(const Json& doc, const std::string&
                 ReadAudio(r, t, where, *tl);
             else if (type == "Parent")
                 ReadParent(r, t, where, *tl);
+            else if (type == "Field")
+                ReadFields(r, t, where, *tl);
             else if (type == "Signal")
                 ReadSignals(r, t, where, *tl);
             else
-                Fail(Join(where, "type"), "unknown track type '" + type +
-                                              "' (Transform, Activation, Animator, Audio, Parent or Signal)");
+                Fail(Join(where, "type"),
+                     "unknown track type '" + type +
+                         "' (Transform, Activation, Animator, Audio, Parent, Field or Signal)");
         }
         tl->duration = r.durationGiven ? r.duration : r.lastTime;
     } catch (const Error& e) {

@@ -13,6 +13,7 @@
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
@@ -53,6 +54,12 @@ GameObject* TimelineBinding::FindObject(const std::string& path) const {
     if (Scene* own = m_Director->scene())
         if (GameObject* go = own->Find(path)) return go;
     return FindGameObject(path);
+}
+
+Component* TimelineBinding::ComponentOf(const GameObject& go, const TypeInfo& type) {
+    for (const auto& c : go.components())
+        if (!c->IsDestroying() && c->Type() && c->Type()->IsA(&type)) return c.get();
+    return nullptr;
 }
 
 GameObject* TimelineBinding::Require(const std::string& path, const std::string& where,
@@ -203,6 +210,31 @@ bool TimelineBinding::Bind(const Timeline& tl, GameObject& director, std::vector
             m_Moments.push_back({track.keys[k].time, Kind::Parent, m_Parents.size() - 1, k});
     }
 
+    for (std::size_t i = 0; i < tl.fields.size(); ++i) {
+        const auto& track = tl.fields[i];
+        FieldTarget target;
+        GameObject* go = Require(track.path, track.where + ".path", problems);
+        const TypeInfo* type = ComponentRegistry::Find(track.component);
+        Component* component = nullptr;
+        if (!type) {
+            problems.push_back(track.where + ".component: unknown component type '" + track.component + "'");
+        } else if (go && !(component = ComponentOf(*go, *type))) {
+            problems.push_back(track.where + ".component: the object '" + track.path + "' has no " +
+                               track.component);
+        }
+        for (const auto& k : track.keys) {
+            const FieldInfo* field = component ? component->Type()->FindField(k.field) : nullptr;
+            if (component && !field)
+                problems.push_back(k.where + ".field: " + track.component + " has no field '" + k.field +
+                                   "'");
+            target.fields.push_back(field);
+        }
+        target.component = component;
+        m_Fields.push_back(std::move(target));
+        for (std::size_t k = 0; k < track.keys.size(); ++k)
+            m_Moments.push_back({track.keys[k].time, Kind::Field, m_Fields.size() - 1, k});
+    }
+
     for (std::size_t i = 0; i < tl.signals.size(); ++i) {
         const auto& track = tl.signals[i];
         SignalTarget target;
@@ -211,15 +243,9 @@ bool TimelineBinding::Bind(const Timeline& tl, GameObject& director, std::vector
         Component* receiver = nullptr;
         if (!type) {
             problems.push_back(track.where + ".component: unknown component type '" + track.component + "'");
-        } else if (go) {
-            for (const auto& c : go->components())
-                if (!c->IsDestroying() && c->Type() && c->Type()->IsA(type)) {
-                    receiver = c.get();
-                    break;
-                }
-            if (!receiver)
-                problems.push_back(track.where + ".component: the object '" + track.path + "' has no " +
-                                   track.component);
+        } else if (go && !(receiver = ComponentOf(*go, *type))) {
+            problems.push_back(track.where + ".component: the object '" + track.path + "' has no " +
+                               track.component);
         }
         for (const auto& s : track.signals) {
             const OperationInfo* op = nullptr;
@@ -372,6 +398,26 @@ void TimelineBinding::Fire(std::size_t i, const Object* context) {
             if (!k.parent.empty() && !parent) break;
             if (parent && parent->IsChildOf(tr)) break;
             tr->SetParent(parent, k.keepWorldPose);
+            break;
+        }
+        case Kind::Field: {
+            FieldTarget& target = m_Fields[m.track];
+            Component* component = target.component.Get();
+            if (!component || component->IsDestroying()) break;
+            const TimelineFieldKey& k = tl.fields[m.track].keys[m.key];
+            // The value goes through the field's own reader, as from a scene
+            // file; a path it names is looked up at once.
+            LoadContext refs;
+            try {
+                target.fields[m.key]->read(*component, *k.value, refs);
+                for (auto& ref : refs.m_Refs) {
+                    GameObject* go = FindGameObject(ref.path);
+                    if (!go) throw LoadError("no object at path '" + ref.path + "'");
+                    ref.resolve(go);
+                }
+            } catch (const std::exception& e) {
+                Log::Warning(tl.source + ": " + k.where + ".value: " + e.what(), context);
+            }
             break;
         }
         case Kind::Signal: {

@@ -18,6 +18,8 @@ class Component;
 class GameObject;
 class Timeline;
 class Transform;
+struct FieldInfo;
+struct TypeInfo;
 struct OperationInfo;
 
 class TimelineBinding {
@@ -37,7 +39,7 @@ public:
     void Fire(std::size_t i, const Object* context);
 
 private:
-    enum class Kind : std::uint8_t { Animator, Audio, Parent, Signal };
+    enum class Kind : std::uint8_t { Animator, Audio, Parent, Field, Signal };
     struct Moment {
         double time;
         Kind kind;
@@ -67,6 +69,10 @@ private:
         Ref<Transform> target;
         std::vector<Ref<Transform>> parents;  // per key; null: the scene root
     };
+    struct FieldTarget {
+        Ref<Component> component;
+        std::vector<const FieldInfo*> fields;  // per key
+    };
     struct SignalTarget {
         Ref<Component> receiver;
         std::vector<const OperationInfo*> operations;  // per signal
@@ -75,6 +81,8 @@ private:
     };
 
     GameObject* FindObject(const std::string& path) const;
+    // The object's component of a registered type (or one derived from it).
+    static Component* ComponentOf(const GameObject& go, const TypeInfo& type);
     GameObject* Require(const std::string& path, const std::string& where,
                         std::vector<std::string>& problems) const;
     static bool Written(double previous, double t, float start, float end);
@@ -86,6 +94,7 @@ private:
     std::vector<AnimatorTarget> m_Animators;
     std::vector<AudioTarget> m_Audio;
     std::vector<ParentTarget> m_Parents;
+    std::vector<FieldTarget> m_Fields;
     std::vector<SignalTarget> m_Signals;
     std::vector<Moment> m_Moments;
     double m_LastSample = -1.0;  // below any time: nothing sampled yet

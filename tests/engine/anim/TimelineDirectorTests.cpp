@@ -248,6 +248,10 @@ TEST(TimelineDirector, ABrokenTimelineLogsOneErrorAndSendsItsFallbackAtTheFirstF
          TimelineOf(Json::parse(
              R"([{"type": "Audio", "path": "Speaker", "keys": [{"time": 1, "clip": "NoSuchSound"}]}])")),
          {"tracks[0].keys[0].clip", "NoSuchSound"}},
+        {"unknown field",
+         TimelineOf(Json::parse(
+             R"([{"type": "Field", "path": "Receiver", "component": "TimelineProbe", "keys": [{"time": 1, "field": "volume", "value": 1}]}])")),
+         {"tracks[0].keys[0].field", "no field 'volume'"}},
         {"a parent inside the object",
          TimelineOf(Json::parse(
              R"([{"type": "Parent", "path": "Dancer", "keys": [{"time": 1, "parent": "Dancer/Arm"}]}])")),

@@ -199,3 +199,26 @@ TEST(TimelineSampling, OperationsOfABaseTypeAreFoundThroughADerivedReceiver) {
     EXPECT_EQ(FindGameObject("Child")->GetComponent<TimelineProbe>()->calls,
               std::vector<std::string>({"Take(Lamp)@9.00"}));
 }
+
+TEST(TimelineSampling, FieldKeysSetAComponentsFieldAsASceneFileWould) {
+    TimelineStage s;
+    s.Load(TimelineOf(
+        Json::parse(R"({"type": "Field", "path": "Receiver", "component": "TimelineProbe", "keys": [
+        {"time": 1, "field": "level", "value": 2.5},
+        {"time": 2, "field": "watch", "value": "Hat"},
+        {"time": 3, "field": "level", "value": "loud"},
+        {"time": 4, "field": "level", "value": 7}]})")));
+    s.director->Play();
+    s.director->Advance(1.0);
+    EXPECT_FLOAT_EQ(s.probe->level, 2.5f);
+    EXPECT_EQ(s.probe->watch.Get(), &s.Obj("Box")->transform);
+    s.director->Advance(1.0);
+    EXPECT_EQ(s.probe->watch.Get(), &s.Obj("Hat")->transform) << "a path is looked up when the key comes";
+    Log::SetEcho(false);
+    LogCapture log;
+    s.director->Advance(2.0);
+    Log::SetEcho(true);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(Logged(log, LogLevel::Warning, "tracks[0].keys[2].value"));
+    EXPECT_FLOAT_EQ(s.probe->level, 7.0f) << "a bad value is passed by; the next key still comes";
+}

@@ -4,6 +4,7 @@
 
 HH_COMPONENT(TimelineProbe)
     .Field("watch", &TimelineProbe::watch)
+    .Field("level", &TimelineProbe::level)
     .Operation("Ping", &TimelineProbe::Ping)
     .Operation("Pong", &TimelineProbe::Pong)
     .Operation("Take", &TimelineProbe::Take)

@@ -30,6 +30,7 @@ inline bool Logged(const LogCapture& log, LogLevel level, const std::string& par
 class TimelineProbe : public Component {
 public:
     Ref<Transform> watch;
+    float level = 0.0f;
     std::vector<std::string> calls;
 
     void Ping() { Record("Ping", nullptr); }

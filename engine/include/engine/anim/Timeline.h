@@ -14,6 +14,8 @@
 //                {"time": 5, "crossFade": "Jump", "duration": 0.1}, {"time": 6, "play": "Land"}]},
 //      {"type": "Audio", "path": "Sounds", "keys": [{"time": 1, "clip": "E_Hello", "volume": 0.8}]},
 //      {"type": "Parent", "path": "Hat", "keys": [{"time": 0, "parent": "Hero/Model/Hips/Head/HatSlot"}]},
+//      {"type": "Field", "path": "Main Camera", "component": "CameraBrain",
+//       "keys": [{"time": 9, "field": "blendTime", "value": 0}]},
 //      {"type": "Signal", "path": "Director", "component": "Receiver",
 //       "signals": [{"time": 2, "operation": "Open"}, {"time": 7, "operation": "Hide", "argument":
 //       "Door"}]}]}
@@ -34,6 +36,9 @@
 // Parent: makes the object a child of another; with "keepWorldPose" (default
 // false) it stays where it is, otherwise its local pose now counts from the
 // new parent.
+// Field: sets a field of the object's component of the given type, by the
+// name scene files use, to the value given as a scene file gives it (a
+// camera brain's blendTime of 0 makes the next change of shot a cut).
 // Signal: calls a named operation (registered with .Operation) of the
 // object's component of the given type, with the object named by
 // "argument" when the operation takes one.
@@ -118,6 +123,20 @@ struct TimelineParentTrack {
     std::vector<TimelineParentKey> keys;
 };
 
+struct TimelineFieldKey {
+    std::string where;
+    float time = 0.0f;
+    std::string field;
+    std::shared_ptr<const Json> value;
+};
+
+struct TimelineFieldTrack {
+    std::string where;
+    std::string path;
+    std::string component;  // the registered type of the component set
+    std::vector<TimelineFieldKey> keys;
+};
+
 struct TimelineSignal {
     std::string where;
     float time = 0.0f;
@@ -141,6 +160,7 @@ public:
     std::vector<TimelineAnimatorTrack> animators;
     std::vector<TimelineAudioTrack> audio;
     std::vector<TimelineParentTrack> parents;
+    std::vector<TimelineFieldTrack> fields;
     std::vector<TimelineSignalTrack> signals;
 
     // Reads a timeline; on failure returns null with the reason in error,
