@@ -1,5 +1,6 @@
 #include "engine/render/ProceduralMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -61,6 +62,61 @@ std::vector<ProfilePoint> Arc(float radius, float centreY, float fromAngle, floa
         pts.push_back({radius * n.x, centreY + radius * n.y, n, v0 + (v1 - v0) * t});
     }
     return pts;
+}
+
+// A flat outline in the xy plane (around the origin, which must see every
+// edge from inside), made into a slab `depth` thick that faces along z like
+// the coin. Smooth sides share one normal at each outline point (a heart's
+// curve); sharp ones give each edge its own (a star's points).
+MeshData Extrude(std::vector<Vec2> outline, float depth, bool smoothSides) {
+    // Centre the outline's box on the origin and make its larger side 1.
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const Vec2& p : outline) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const Vec2 mid = (lo + hi) * 0.5f;
+    const float scale = 1.0f / std::max(hi.x - lo.x, hi.y - lo.y);
+    for (Vec2& p : outline) p = (p - mid) * scale;
+
+    MeshData mesh;
+    const float half = depth * 0.5f;
+    const size_t n = outline.size();
+    for (float facing : {1.0f, -1.0f}) {
+        uint32_t centre = static_cast<uint32_t>(mesh.vertices.size());
+        Vec3 normal(0.0f, 0.0f, facing);
+        mesh.vertices.push_back({Vec3(0.0f, 0.0f, half * facing), normal, Vec2(0.5f)});
+        for (const Vec2& p : outline)
+            mesh.vertices.push_back({Vec3(p, half * facing), normal, p + Vec2(0.5f)});
+        for (uint32_t i = 0; i < n; ++i)
+            mesh.indices.insert(mesh.indices.end(),
+                                {centre, centre + 1 + i, centre + 1 + static_cast<uint32_t>((i + 1) % n)});
+    }
+    auto edgeNormal = [&](size_t i) {
+        Vec2 d = outline[(i + 1) % n] - outline[i];
+        Vec2 out = math::Normalized(Vec2(d.y, -d.x));
+        // Either way round the outline was given, the side faces away from the middle.
+        if (glm::dot(out, outline[i] + outline[(i + 1) % n]) < 0.0f) out = -out;
+        return out;
+    };
+    float along = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        Vec2 ni = edgeNormal(i), nj = ni;
+        if (smoothSides) {
+            ni = math::Normalized(edgeNormal((i + n - 1) % n) + ni);
+            nj = math::Normalized(edgeNormal(i) + edgeNormal(j));
+        }
+        const float next = along + glm::length(outline[j] - outline[i]);
+        uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
+        mesh.vertices.push_back({Vec3(outline[i], half), Vec3(ni, 0.0f), Vec2(along, 1.0f)});
+        mesh.vertices.push_back({Vec3(outline[i], -half), Vec3(ni, 0.0f), Vec2(along, 0.0f)});
+        mesh.vertices.push_back({Vec3(outline[j], half), Vec3(nj, 0.0f), Vec2(next, 1.0f)});
+        mesh.vertices.push_back({Vec3(outline[j], -half), Vec3(nj, 0.0f), Vec2(next, 0.0f)});
+        mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+        along = next;
+    }
+    return mesh;
 }
 
 MeshData Finish(MeshData mesh) {
@@ -141,9 +197,55 @@ MeshData ProceduralMesh::Coin(int segments) {
     return Finish(std::move(mesh));
 }
 
+MeshData ProceduralMesh::Torus(int segments, int tubeSegments) {
+    MeshData mesh;
+    const float ring = 0.4f, tube = 0.1f;
+    std::vector<ProfilePoint> profile;
+    // Once round the tube, starting on its inner side: a closed profile whose
+    // first point comes again at the end, like the lathe's seam.
+    for (int i = 0; i <= tubeSegments; ++i) {
+        float a = kPi + static_cast<float>(i) / tubeSegments * 2.0f * kPi;
+        Vec2 n(std::cos(a), -std::sin(a));
+        profile.push_back({ring + tube * n.x, tube * n.y, n, static_cast<float>(i) / tubeSegments});
+    }
+    Lathe(mesh, profile, segments);
+    return Finish(std::move(mesh));
+}
+
+MeshData ProceduralMesh::Hemisphere(int segments, int rings) {
+    MeshData mesh;
+    // The dome's box is centred like every shape's: its flat base is 0.25 below.
+    Lathe(mesh, Arc(0.5f, -0.25f, kPi * 0.5f, kPi, rings, 0.0f, 1.0f), segments);
+    Disc(mesh, 0.5f, -0.25f, -1.0f, segments);
+    return Finish(std::move(mesh));
+}
+
+MeshData ProceduralMesh::Star() {
+    std::vector<Vec2> outline;
+    // Five chubby points, one straight up.
+    for (int i = 0; i < 10; ++i) {
+        float a = static_cast<float>(i) / 10.0f * 2.0f * kPi;
+        float r = i % 2 == 0 ? 0.5f : 0.25f;
+        outline.push_back(Vec2(r * std::sin(a), r * std::cos(a)));
+    }
+    return Finish(Extrude(std::move(outline), 0.2f, false));
+}
+
+MeshData ProceduralMesh::Heart(int segments) {
+    std::vector<Vec2> outline;
+    for (int i = 0; i < segments; ++i) {
+        float t = static_cast<float>(i) / segments * 2.0f * kPi;
+        float s = std::sin(t);
+        outline.push_back(Vec2(16.0f * s * s * s, 13.0f * std::cos(t) - 5.0f * std::cos(2.0f * t) -
+                                                      2.0f * std::cos(3.0f * t) - std::cos(4.0f * t)));
+    }
+    return Finish(Extrude(std::move(outline), 0.2f, true));
+}
+
 const std::vector<std::string>& ProceduralMesh::Names() {
-    static const std::vector<std::string> names = {"Box",  "Sphere", "Capsule", "Cylinder",
-                                                   "Cone", "Plane",  "Coin"};
+    static const std::vector<std::string> names = {"Box",  "Sphere", "Capsule", "Cylinder", "Cone",
+                                                   "Plane", "Coin", "Torus", "Hemisphere", "Star",
+                                                   "Heart"};
     return names;
 }
 
@@ -152,7 +254,9 @@ std::optional<MeshData> ProceduralMesh::ByName(const std::string& name) {
         {"Box", [] { return Box(); }},         {"Sphere", [] { return Sphere(); }},
         {"Capsule", [] { return Capsule(); }}, {"Cylinder", [] { return Cylinder(); }},
         {"Cone", [] { return Cone(); }},       {"Plane", [] { return Plane(); }},
-        {"Coin", [] { return Coin(); }}};
+        {"Coin", [] { return Coin(); }},       {"Torus", [] { return Torus(); }},
+        {"Hemisphere", [] { return Hemisphere(); }}, {"Star", [] { return Star(); }},
+        {"Heart", [] { return Heart(); }}};
     for (const auto& [n, make] : makers)
         if (n == name) return make();
     return std::nullopt;
