@@ -7,7 +7,9 @@
 // diameter 1 and tube diameter 0.2, "Hemisphere" a dome of diameter 1 and
 // height 0.5 with a flat base (its box centred like the others: the base is
 // at y = -0.25), "Star" and "Heart" slabs 0.2 thick facing forward like the
-// coin, their larger side 1 (a five-pointed star tip up; a heart).
+// coin, their larger side 1 (a five-pointed star tip up; a heart), and
+// "StarFrame" and "HeartFrame" the same with a hole of their own shape,
+// 0.66 as large (rims of glasses).
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@ public:
     static MeshData Hemisphere(int segments = 24, int rings = 8);
     static MeshData Star();
     static MeshData Heart(int segments = 48);
+    static MeshData StarFrame();
+    static MeshData HeartFrame(int segments = 48);
 
     // The shape named as in scene files; nothing for an unknown name.
     static std::optional<MeshData> ByName(const std::string& name);
