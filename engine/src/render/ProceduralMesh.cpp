@@ -88,9 +88,11 @@ MeshData Extrude(std::vector<Vec2> outline, float depth, bool smoothSides, float
     for (float facing : {1.0f, -1.0f}) {
         const uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
         const Vec3 normal(0.0f, 0.0f, facing);
-        for (const Vec2& p : outline) mesh.vertices.push_back({Vec3(p, half * facing), normal, p + Vec2(0.5f)});
+        for (const Vec2& p : outline)
+            mesh.vertices.push_back({Vec3(p, half * facing), normal, p + Vec2(0.5f)});
         if (hole > 0.0f) {
-            for (const Vec2& p : inner) mesh.vertices.push_back({Vec3(p, half * facing), normal, p + Vec2(0.5f)});
+            for (const Vec2& p : inner)
+                mesh.vertices.push_back({Vec3(p, half * facing), normal, p + Vec2(0.5f)});
             for (uint32_t i = 0; i < n; ++i) {
                 const uint32_t j = (i + 1) % n;
                 mesh.indices.insert(mesh.indices.end(),
@@ -98,7 +100,8 @@ MeshData Extrude(std::vector<Vec2> outline, float depth, bool smoothSides, float
             }
         } else {
             mesh.vertices.push_back({Vec3(0.0f, 0.0f, half * facing), normal, Vec2(0.5f)});
-            for (uint32_t i = 0; i < n; ++i) mesh.indices.insert(mesh.indices.end(), {base + n, base + i, base + (i + 1) % n});
+            for (uint32_t i = 0; i < n; ++i)
+                mesh.indices.insert(mesh.indices.end(), {base + n, base + i, base + (i + 1) % n});
         }
     }
     // `out` +1: the sides face away from the middle; -1: into the hole.
@@ -288,20 +291,26 @@ MeshData ProceduralMesh::HeartFrame(int segments) {
 }
 
 const std::vector<std::string>& ProceduralMesh::Names() {
-    static const std::vector<std::string> names = {"Box",  "Sphere", "Capsule", "Cylinder", "Cone",
-                                                   "Plane", "Coin", "Torus", "Hemisphere", "Star",
+    static const std::vector<std::string> names = {"Box",   "Sphere",    "Capsule",   "Cylinder",   "Cone",
+                                                   "Plane", "Coin",      "Torus",     "Hemisphere", "Star",
                                                    "Heart", "StarFrame", "HeartFrame"};
     return names;
 }
 
 std::optional<MeshData> ProceduralMesh::ByName(const std::string& name) {
     static const std::vector<std::pair<std::string, std::function<MeshData()>>> makers = {
-        {"Box", [] { return Box(); }},         {"Sphere", [] { return Sphere(); }},
-        {"Capsule", [] { return Capsule(); }}, {"Cylinder", [] { return Cylinder(); }},
-        {"Cone", [] { return Cone(); }},       {"Plane", [] { return Plane(); }},
-        {"Coin", [] { return Coin(); }},       {"Torus", [] { return Torus(); }},
-        {"Hemisphere", [] { return Hemisphere(); }}, {"Star", [] { return Star(); }},
-        {"Heart", [] { return Heart(); }},     {"StarFrame", [] { return StarFrame(); }},
+        {"Box", [] { return Box(); }},
+        {"Sphere", [] { return Sphere(); }},
+        {"Capsule", [] { return Capsule(); }},
+        {"Cylinder", [] { return Cylinder(); }},
+        {"Cone", [] { return Cone(); }},
+        {"Plane", [] { return Plane(); }},
+        {"Coin", [] { return Coin(); }},
+        {"Torus", [] { return Torus(); }},
+        {"Hemisphere", [] { return Hemisphere(); }},
+        {"Star", [] { return Star(); }},
+        {"Heart", [] { return Heart(); }},
+        {"StarFrame", [] { return StarFrame(); }},
         {"HeartFrame", [] { return HeartFrame(); }}};
     for (const auto& [n, make] : makers)
         if (n == name) return make();

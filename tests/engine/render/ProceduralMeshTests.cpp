@@ -19,7 +19,7 @@ Vec3 FromTubeCentre(const Vec3& p, const Vec3&) {
 
 struct ShapeCase {
     const char* name;
-    Vec3 size;  // extent of the bounding box
+    Vec3 size;                     // extent of the bounding box
     Outward outward = FromCentre;  // null: left to the closed-surface test below
 };
 
@@ -103,8 +103,8 @@ int Crossings(const MeshData& mesh, const Vec3& from, const Vec3& dir) {
 // keeps exactly the faces that wind this way.
 TEST(ProceduralMesh, ClosedShapesWindEveryFaceOutward) {
     const Vec3 dir = math::Normalized(Vec3(0.3137f, 0.7071f, 0.6335f));
-    for (const char* name : {"Box", "Sphere", "Cylinder", "Torus", "Hemisphere", "Star", "Heart", "StarFrame",
-                             "HeartFrame"}) {
+    for (const char* name :
+         {"Box", "Sphere", "Cylinder", "Torus", "Hemisphere", "Star", "Heart", "StarFrame", "HeartFrame"}) {
         auto mesh = ProceduralMesh::ByName(name);
         ASSERT_TRUE(mesh) << name;
         int wrong = 0, checked = 0;
@@ -117,7 +117,8 @@ TEST(ProceduralMesh, ClosedShapesWindEveryFaceOutward) {
             n = math::Normalized(n);
             const Vec3 centre = (a + b + c) / 3.0f;
             ++checked;
-            if (Crossings(*mesh, centre + n * 1e-3f, dir) % 2 != 0 || Crossings(*mesh, centre - n * 1e-3f, dir) % 2 != 1)
+            if (Crossings(*mesh, centre + n * 1e-3f, dir) % 2 != 0 ||
+                Crossings(*mesh, centre - n * 1e-3f, dir) % 2 != 1)
                 ++wrong;
         }
         EXPECT_GT(checked, 0) << name;
@@ -163,6 +164,7 @@ TEST(ProceduralMesh, DomeRingAndSlabsHaveTheirShape) {
         const Vec3 nearMiddle(0.013f, 0.021f, -1.0f);
         EXPECT_EQ(Crossings(*mesh, nearMiddle, kForward), 0) << frame;
         const char* slab = std::string(frame) == "StarFrame" ? "Star" : "Heart";
-        EXPECT_EQ(Crossings(*ProceduralMesh::ByName(slab), nearMiddle, kForward), 2) << slab << " is solid there";
+        EXPECT_EQ(Crossings(*ProceduralMesh::ByName(slab), nearMiddle, kForward), 2)
+            << slab << " is solid there";
     }
 }
