@@ -1,16 +1,18 @@
 // hatheist: the game. A window when a display is there; --headless runs
 // without one. Every run is scriptable (scene, frames, input, summary).
+#include <SDL.h>
+
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
-#include <CLI/CLI.hpp>
-#include <SDL.h>
-
 #include "RunSummary.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -50,7 +52,8 @@ int main(int argc, char** argv) {
     cli.add_option("--fixed-dt", fixedDt, "Frame time of a headless run, in seconds")
         ->check(CLI::Range(1e-4, 1.0));
     cli.add_option("--data-dir", dataDir, "Folder for settings and logs (overrides the default)");
-    cli.add_option("--content-dir", contentDir, "Folder of the game's content");
+    cli.add_option("--content-dir", contentDir,
+                   "Folder of the game's content (default: found from where the program is installed)");
     cli.add_option("--summary", summaryPath, "Write a JSON report of the run to this file at exit");
     cli.add_option("--input", inputPath, "Play an input script or recorded replay")->check(CLI::ExistingFile);
     cli.add_option("--record", recordPath, "Record live input to this file, as an input script");
@@ -61,6 +64,12 @@ int main(int argc, char** argv) {
     cli.add_option("--height", height, "Window height in pixels")->check(CLI::Range(64, 8192));
     bool gizmos = false;
     cli.add_flag("--gizmos", gizmos, "Draw the debug lines, spheres and labels of components");
+    std::string adFill, remoteConfig;
+    cli.add_option("--ads", adFill,
+                   "What the ads stand-in does: fill, nofill (nothing loads) or fail (fails to show)")
+        ->check(CLI::IsMember({"fill", "nofill", "fail"}));
+    cli.add_option("--remote-config", remoteConfig,
+                   "Source of the remote configuration: a file, or an https address (not in headless runs)");
     cli.add_flag("--version", version, "Print the version and exit");
     CLI11_PARSE(cli, argc, argv);
     std::atexit(SDL_Quit);
@@ -82,6 +91,20 @@ int main(int argc, char** argv) {
     systems.height = height;
     systems.screenshotPath = screenshotPath;
     systems.gizmos = gizmos;
+    systems.adFill = adFill;
+    systems.remoteConfigSource = remoteConfig;
+
+    // The content folder: as given, or found from where the program runs.
+    // Without it nothing can start, so say where we looked.
+    if (contentDir.empty()) contentDir = Assets::DefaultContentDir();
+    if (std::error_code e; !std::filesystem::is_directory(std::filesystem::path(contentDir) / "scenes", e)) {
+        Log::Error("No game content in " + contentDir +
+                   (cli.count("--content-dir")
+                        ? std::string()
+                        : " (looked beside the program and under its install prefix)") +
+                   "; --content-dir names the folder");
+        return 1;
+    }
 
     EngineConfig config;
     config.systems = StandardSystems(systems);
@@ -134,7 +157,8 @@ int main(int argc, char** argv) {
     AnalyticsSdk::Instance().Join();
     if (!screenshotPath.empty()) {
         auto* renderer = engine.GetSystem<RenderSystem>();
-        if (!renderer || !renderer->WritePendingScreenshot()) Log::Error("No screenshot was written to " + screenshotPath);
+        if (!renderer || !renderer->WritePendingScreenshot())
+            Log::Error("No screenshot was written to " + screenshotPath);
     }
     if (!summaryPath.empty()) WriteRunSummary(summaryPath, engine, frame);
     return 0;

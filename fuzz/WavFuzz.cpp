@@ -1,10 +1,12 @@
-// Sound files: any bytes read as a WAV clip; a clip that loads holds every
-// sample it claims.
+// Sound files: any bytes read as a WAV clip. A clip that loads is in the
+// mixer's format (its rate, mono or stereo) and holds only finite samples
+// within -1..1, every one it claims.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "SoundFuzzCheck.h"
 #include "engine/audio/AudioClip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,10 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const AudioError&) {
         return 0;
     }
-    float sum = 0.0f;
-    for (std::int64_t f = 0; f < clip->Frames(); ++f)
-        for (int c = 0; c < clip->Channels(); ++c) sum += std::fabs(clip->Sample(f, c));
-    if (!std::isfinite(clip->Length()) || sum > static_cast<float>(clip->Frames() * clip->Channels()))
-        __builtin_trap();
+    CheckMixerClip(*clip);
     return 0;
 }

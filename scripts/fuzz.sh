@@ -4,7 +4,7 @@
 # content/ and tests/fixtures/. Crashing inputs are kept in
 # build-fuzz/artifacts/<target>/ and make the script fail.
 #   scripts/fuzz.sh [seconds per target, default 10] [target...]
-# The targets: scene template progress settings input wav.
+# The targets: scene template progress settings input wav ogg.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -14,7 +14,7 @@ if [ "$seconds" -le 0 ]; then
   exit 0
 fi
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene template progress settings input wav)
+[ ${#targets[@]} -eq 0 ] && targets=(scene template progress settings input wav ogg)
 
 bash scripts/install-deps.sh
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHATHEIST_FUZZ=ON \
@@ -46,6 +46,9 @@ seed input tests/fixtures/input/*.txt tests/fixtures/fuzz/input/*
 wavs=()
 for f in content/audio/*.wav; do [ "$(stat -c %s "$f")" -le 16384 ] && wavs+=("$f"); done
 seed wav "${wavs[@]}" tests/fixtures/fuzz/wav/*
+oggs=()
+for f in content/audio/*.ogg; do [ "$(stat -c %s "$f")" -le 16384 ] && oggs+=("$f"); done
+seed ogg "${oggs[@]}" tests/fixtures/fuzz/ogg/*
 
 failed=()
 for t in "${targets[@]}"; do

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need,
-# skipping what is already there.
+# skipping what is already there. libvorbis-dev is for tools/sfxgen's Ogg
+# encoder; sox and espeak-ng make the sound files the audio tests read;
+# desktop-file-utils, appstream-util, file and dpkg-dev check the install
+# and build the .deb.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config git
       libbullet-dev libsdl2-dev libglm-dev nlohmann-json3-dev libstb-dev
-      fonts-dejavu-core libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+      fonts-dejavu-core fonts-comfortaa libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth libgl1-mesa-dri libegl1 libgl1
-      clang libclang-rt-14-dev)
+      clang libclang-rt-14-dev
+      libvorbis-dev sox libsox-fmt-base espeak-ng
+      desktop-file-utils appstream-util file dpkg-dev
+      libcurl4-openssl-dev libssl-dev openssl libtheora-dev libogg-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

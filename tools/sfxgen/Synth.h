@@ -32,6 +32,7 @@ public:
 
     void Normalize(float peak);
     std::vector<std::int16_t> Pcm() const;
+    const std::vector<float>& Samples() const { return m_Samples; }
     float Seconds() const { return static_cast<float>(m_Samples.size()) / kRate; }
 
 private:

@@ -1,17 +1,27 @@
 // sfxgen: makes every sound of the game from a few lines of synthesis each,
-// so the sounds stay ours, small and easy to retune.
+// so the sounds stay ours, small and easy to retune. Sounds of a second or
+// more (the music, the longer jingles) are written as Ogg Vorbis, the rest
+// as WAV, whose attacks stay exact; a file of the same name in the other
+// format is removed, so the game never finds a stale one.
 //   sfxgen <output folder>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "OggWriter.h"
 #include "Synth.h"
 
 namespace {
 
+// libvorbis's quality scale: 0.5 keeps these soft tunes clean at about an
+// eighth of the size of the same sounds as WAV.
+constexpr float kOggQuality = 0.5f;
+constexpr float kOggFromSeconds = 1.0f;
+
 struct Recipe {
-    const char* file;
+    const char* name;
     std::function<Sound()> make;
 };
 
@@ -66,7 +76,7 @@ Sound Music(float seconds, int bpmTimes10, const std::vector<int>& melody, const
 
 const std::vector<Recipe>& Recipes() {
     static const std::vector<Recipe> recipes = {
-        {"L_WaterSplash.wav",
+        {"L_WaterSplash",
          [] {
              Sound s(0.6f);
              s.Noise(0.0f, 0.5f, 4000.0f, 500.0f, 0.8f, {0.005f, 0.15f, 0.1f});
@@ -75,8 +85,8 @@ const std::vector<Recipe>& Recipes() {
                         1100.0f, Wave::Sine, 0.3f, {0.002f, 0.02f, 0.02f});
              return s;
          }},
-        {"L_BounceOnEnemy.wav", [] { return Boing(220.0f, 660.0f, 0.3f); }},
-        {"L_WagonTrailsLoop.wav",
+        {"L_BounceOnEnemy", [] { return Boing(220.0f, 660.0f, 0.3f); }},
+        {"L_WagonTrailsLoop",
          [] {
              Sound s(1.0f, true);
              s.Noise(0.0f, 1.0f, 300.0f, 300.0f, 0.35f, {0.0f, 0.0f, 0.0f});
@@ -85,8 +95,8 @@ const std::vector<Recipe>& Recipes() {
                          {0.001f, 0.015f, 0.01f});
              return s;
          }},
-        {"L_Coin.wav", Coin},
-        {"L_LevelFinish.wav",
+        {"L_Coin", Coin},
+        {"L_LevelFinish",
          [] {
              Sound s(1.1f);
              const int notes[] = {72, 76, 79, 84};
@@ -95,13 +105,13 @@ const std::vector<Recipe>& Recipes() {
              s.Noise(0.36f, 0.5f, 9000.0f, 6000.0f, 0.08f, {0.01f, 0.2f, 0.1f});
              return s;
          }},
-        {"L_SwingForward.wav",
+        {"L_SwingForward",
          [] {
              Sound s(0.45f);
              s.Noise(0.0f, 0.45f, 400.0f, 1800.0f, 0.8f, {0.25f, 0.0f, 0.2f});
              return s;
          }},
-        {"L_WoodBreak.wav",
+        {"L_WoodBreak",
          [] {
              Sound s(0.5f);
              s.Noise(0.0f, 0.08f, 6000.0f, 2000.0f, 0.9f, {0.001f, 0.02f, 0.02f});
@@ -109,71 +119,71 @@ const std::vector<Recipe>& Recipes() {
              s.Tone(0.0f, 0.3f, 140.0f, 80.0f, Wave::Triangle, 0.5f, {0.002f, 0.08f, 0.05f});
              return s;
          }},
-        {"L_Trampoline1.wav", [] { return Boing(150.0f, 520.0f, 0.45f); }},
-        {"L_Trampoline2.wav", [] { return Boing(190.0f, 700.0f, 0.4f); }},
-        {"P_Jump.wav",
+        {"L_Trampoline1", [] { return Boing(150.0f, 520.0f, 0.45f); }},
+        {"L_Trampoline2", [] { return Boing(190.0f, 700.0f, 0.4f); }},
+        {"P_Jump",
          [] {
              Sound s(0.18f);
              s.Tone(0.0f, 0.16f, 330.0f, 760.0f, Wave::Square, 0.45f, {0.003f, 0.08f, 0.03f});
              return s;
          }},
-        {"P_Land.wav",
+        {"P_Land",
          [] {
              Sound s(0.15f);
              s.Tone(0.0f, 0.13f, 130.0f, 60.0f, Wave::Sine, 0.9f, {0.002f, 0.04f, 0.03f});
              s.Noise(0.0f, 0.08f, 900.0f, 300.0f, 0.4f, {0.001f, 0.02f, 0.02f});
              return s;
          }},
-        {"P_Step_1.wav", [] { return Step(2500.0f, 180.0f); }},
-        {"P_Step_2.wav", [] { return Step(3000.0f, 200.0f); }},
-        {"P_Step_3.wav", [] { return Step(2200.0f, 165.0f); }},
-        {"E_Agree.wav",
+        {"P_Step_1", [] { return Step(2500.0f, 180.0f); }},
+        {"P_Step_2", [] { return Step(3000.0f, 200.0f); }},
+        {"P_Step_3", [] { return Step(2200.0f, 165.0f); }},
+        {"E_Agree",
          [] {
              Sound s(0.45f);
              s.Voice(0.0f, 0.16f, 300.0f, 330.0f, 0.3f, 0.2f);
              s.Voice(0.2f, 0.22f, 360.0f, 420.0f, 0.3f, 0.2f);
              return s;
          }},
-        {"E_AngryGrouch.wav",
+        {"E_AngryGrouch",
          [] {
              Sound s(0.5f);
              s.Voice(0.0f, 0.45f, 200.0f, 170.0f, 0.35f, 0.8f);
              s.Tone(0.0f, 0.45f, 50.0f, 45.0f, Wave::Saw, 0.1f, {0.03f, 0.0f, 0.08f});
              return s;
          }},
-        {"E_Disagree.wav",
+        {"E_Disagree",
          [] {
              Sound s(0.45f);
              s.Voice(0.0f, 0.16f, 360.0f, 340.0f, 0.3f, 0.3f);
              s.Voice(0.2f, 0.22f, 300.0f, 250.0f, 0.3f, 0.3f);
              return s;
          }},
-        {"E_FallLanded.wav",
+        {"E_FallLanded",
          [] {
              Sound s(0.35f);
              s.Voice(0.0f, 0.3f, 420.0f, 260.0f, 0.35f, 0.6f);
              return s;
          }},
-        {"E_Fear.wav",
+        {"E_Fear",
          [] {
              Sound s(0.5f);
              s.Voice(0.0f, 0.45f, 520.0f, 560.0f, 0.3f, 0.9f);
              return s;
          }},
-        {"E_FlyTakeOff.wav",
+        {"E_FlyTakeOff",
          [] {
              Sound s(0.55f);
              s.Voice(0.0f, 0.5f, 300.0f, 700.0f, 0.3f, 1.0f);
              return s;
          }},
-        {"E_Hello.wav",
+        {"E_Hello",
          [] {
              Sound s(0.5f);
              s.Voice(0.0f, 0.16f, 330.0f, 360.0f, 0.3f, 0.7f);
              s.Voice(0.2f, 0.26f, 420.0f, 460.0f, 0.3f, 0.3f);
              return s;
          }},
-        {"E_JoyLaugh.wav",
+        {"E_JoyLaugh",
          [] {
              Sound s(0.7f);
              for (int i = 0; i < 4; ++i) {
@@ -182,13 +192,13 @@ const std::vector<Recipe>& Recipes() {
              }
              return s;
          }},
-        {"E_JumpThrow.wav",
+        {"E_JumpThrow",
          [] {
              Sound s(0.2f);
              s.Voice(0.0f, 0.15f, 380.0f, 460.0f, 0.35f, 0.5f);
              return s;
          }},
-        {"E_Singing.wav",
+        {"E_Singing",
          [] {
              Sound s(1.1f);
              const float notes[] = {392.0f, 440.0f, 494.0f, 523.0f};
@@ -197,20 +207,20 @@ const std::vector<Recipe>& Recipes() {
                          0.6f);
              return s;
          }},
-        {"E_Sorrow.wav",
+        {"E_Sorrow",
          [] {
              Sound s(0.7f);
              s.Voice(0.0f, 0.65f, 400.0f, 300.0f, 0.3f, 0.4f);
              return s;
          }},
-        {"E_Win.wav",
+        {"E_Win",
          [] {
              Sound s(0.8f);
              s.Voice(0.0f, 0.2f, 350.0f, 520.0f, 0.3f, 0.8f);
              s.Voice(0.2f, 0.55f, 520.0f, 540.0f, 0.3f, 0.9f);
              return s;
          }},
-        {"R_RacoonIdle.wav",
+        {"R_RacoonIdle",
          [] {
              Sound s(0.4f);
              for (int i = 0; i < 3; ++i)
@@ -218,41 +228,41 @@ const std::vector<Recipe>& Recipes() {
                         {0.003f, 0.03f, 0.02f}, 40.0f);
              return s;
          }},
-        {"R_RacoonSpoted.wav",
+        {"R_RacoonSpoted",
          [] {
              Sound s(0.3f);
              s.Tone(0.0f, 0.1f, 700.0f, 900.0f, Wave::Triangle, 0.5f, {0.002f, 0.0f, 0.02f});
              s.Tone(0.12f, 0.15f, 1100.0f, 1400.0f, Wave::Triangle, 0.5f, {0.002f, 0.0f, 0.04f});
              return s;
          }},
-        {"R_RacoonAttack_1.wav",
+        {"R_RacoonAttack_1",
          [] {
              Sound s(0.3f);
              s.Tone(0.0f, 0.28f, 240.0f, 180.0f, Wave::Saw, 0.4f, {0.01f, 0.12f, 0.05f}, 30.0f);
              s.Noise(0.0f, 0.2f, 1500.0f, 600.0f, 0.2f, {0.005f, 0.06f, 0.04f});
              return s;
          }},
-        {"R_RacoonAttack_2.wav",
+        {"R_RacoonAttack_2",
          [] {
              Sound s(0.3f);
              s.Tone(0.0f, 0.28f, 280.0f, 200.0f, Wave::Saw, 0.4f, {0.01f, 0.12f, 0.05f}, 35.0f);
              s.Noise(0.0f, 0.2f, 1800.0f, 700.0f, 0.2f, {0.005f, 0.06f, 0.04f});
              return s;
          }},
-        {"R_RacoonDamage.wav",
+        {"R_RacoonDamage",
          [] {
              Sound s(0.5f);
              s.Tone(0.0f, 0.45f, 1300.0f, 350.0f, Wave::Triangle, 0.5f, {0.003f, 0.2f, 0.06f}, 60.0f);
              return s;
          }},
-        {"G_ButtonClick.wav",
+        {"G_ButtonClick",
          [] {
              Sound s(0.07f);
              s.Tone(0.0f, 0.06f, 1250.0f, 1000.0f, Wave::Sine, 0.7f, {0.001f, 0.015f, 0.01f});
              return s;
          }},
         // Music: C major, I-V-vi-IV, eight bars at 128 bpm; notes wrap so the loop joins without a seam.
-        {"Music_Loop.wav",
+        {"Music_Loop",
          [] {
              std::vector<int> melody = {72, 0, 76, 79, 76, 0, 74, 72, 74, 0, 71, 74, 79, 0, 77, 74,
                                         76, 0, 72, 76, 81, 0, 79, 76, 77, 0, 76, 74, 72, 0, 74, 0,
@@ -261,7 +271,7 @@ const std::vector<Recipe>& Recipes() {
              return Music(8 * 4 * 60.0f / 128.0f, 1280, melody, {60, 67, 57, 65, 60, 67, 57, 65}, true);
          }},
         // Fail stinger: a gentle "oh no" that slides down, never scary.
-        {"Music_Stinger.wav",
+        {"Music_Stinger",
          [] {
              Sound s(2.4f);
              const int notes[] = {67, 66, 65, 64};
@@ -275,7 +285,7 @@ const std::vector<Recipe>& Recipes() {
              return s;
          }},
         // Opening cut-scene: a bouncy little tune in F.
-        {"Music_30.wav",
+        {"Music_30",
          [] {
              std::vector<int> melody = {65, 69, 72, 69, 70, 74, 77, 0,  76, 72, 74, 70, 72, 0, 69, 0,
                                         65, 69, 72, 77, 76, 74, 72, 70, 69, 72, 67, 70, 65, 0, 0,  0};
@@ -296,14 +306,18 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const Recipe& r : Recipes()) {
         Sound s = r.make();
-        if (std::string(r.file).rfind("Music_", 0) != 0) s.Normalize(0.7f);
-        const std::string path = dir + "/" + r.file;
-        if (!WriteWav(path, s)) {
+        if (std::string(r.name).rfind("Music_", 0) != 0) s.Normalize(0.7f);
+        const bool ogg = s.Seconds() >= kOggFromSeconds;
+        const std::string base = dir + "/" + r.name;
+        const std::string path = base + (ogg ? ".ogg" : ".wav");
+        if (!(ogg ? WriteOgg(path, s.Samples(), kRate, kOggQuality) : WriteWav(path, s))) {
             std::fprintf(stderr, "sfxgen: cannot write %s\n", path.c_str());
             ++failures;
             continue;
         }
-        std::printf("%-24s %5.2f s\n", r.file, s.Seconds());
+        std::error_code ignored;
+        std::filesystem::remove(base + (ogg ? ".wav" : ".ogg"), ignored);
+        std::printf("%-28s %5.2f s\n", (std::string(r.name) + (ogg ? ".ogg" : ".wav")).c_str(), s.Seconds());
     }
     return failures == 0 ? 0 : 1;
 }

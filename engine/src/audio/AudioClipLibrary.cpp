@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClipLibrary.h"
 
+#include <cstring>
 #include <map>
 
 #include "engine/audio/AudioClip.h"
@@ -15,25 +16,41 @@ std::map<std::string, Entry>& Cache() {
     static std::map<std::string, Entry> cache;
     return cache;
 }
+bool HasEnding(const std::string& name, const char* ending) {
+    const std::size_t n = std::strlen(ending);
+    return name.size() >= n && name.compare(name.size() - n, n, ending) == 0;
+}
+
 const Entry& Fetch(const std::string& name, bool& fresh) {
-    const std::string path = AudioClipLibrary::PathOf(name);
-    auto it = Cache().find(path);
+    // Keyed by the folder too, so a run with another content folder never
+    // sees clips of the last one.
+    const std::string key = Assets::Path("audio/" + name);
+    auto it = Cache().find(key);
     fresh = it == Cache().end();
     if (!fresh) return it->second;
     Entry e;
     try {
-        e.clip = AudioClip::LoadWav(path, name);
+        const std::string path = AudioClipLibrary::PathOf(name);
+        if (path.empty())
+            throw AudioError(key + ": no sound file" +
+                             (HasEnding(name, ".wav") || HasEnding(name, ".ogg")
+                                  ? std::string()
+                                  : " (" + name + ".wav or " + name + ".ogg)"));
+        e.clip = AudioClip::Load(path, name);
     } catch (const AudioError& err) {
         e.error = err.what();
     }
-    return Cache().emplace(path, std::move(e)).first->second;
+    return Cache().emplace(key, std::move(e)).first->second;
 }
 }  // namespace
 
 std::string AudioClipLibrary::PathOf(const std::string& name) {
-    std::string relative = "audio/" + name;
-    if (relative.size() < 4 || relative.compare(relative.size() - 4, 4, ".wav") != 0) relative += ".wav";
-    return Assets::Path(relative);
+    const std::string relative = "audio/" + name;
+    if (HasEnding(name, ".wav") || HasEnding(name, ".ogg"))
+        return Assets::Exists(relative) ? Assets::Path(relative) : std::string();
+    for (const char* ending : {".wav", ".ogg"})
+        if (Assets::Exists(relative + ending)) return Assets::Path(relative + ending);
+    return {};
 }
 
 std::shared_ptr<const AudioClip> AudioClipLibrary::Load(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioRenderer.h"
 
 bool SdlAudioBackend::Open(AudioRenderer& renderer, std::string& error) {
@@ -14,15 +15,16 @@ bool SdlAudioBackend::Open(AudioRenderer& renderer, std::string& error) {
         m_OwnsSubsystem = true;
     }
     SDL_AudioSpec want{};
-    want.freq = 48000;
+    want.freq = AudioClip::kMixRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = 512;
     want.callback = &SdlAudioBackend::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    // Format and channels stay ours (SDL converts); the rate may follow the device.
-    m_Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    // Format, channels and rate stay ours, the clips' own: SDL converts for
+    // a device that wants something else.
+    m_Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_Device == 0) {
         error = std::string("SDL audio device open failed: ") + SDL_GetError();
         if (m_OwnsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,5 +1,6 @@
 #include "engine/core/Assets.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -60,7 +61,32 @@ const Json* AssetStore::LoadJson(const std::string& relative, std::string& error
     }
 }
 
-std::string Assets::DefaultContentDir() { return HATHEIST_CONTENT_DIR; }
+namespace {
+// The folder of the running program, empty where the system cannot say.
+std::filesystem::path ProgramDir() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+}
+}  // namespace
+
+// Nothing here names the source tree: an installed game finds its content
+// from where it runs, the build tree by the same relative path (the build
+// links <build>/share/hatheist/content to the sources' content).
+std::string Assets::DefaultContentDir() {
+    static const std::string dir = [] {
+        const std::filesystem::path bin = ProgramDir();
+        if (!bin.empty()) {
+            std::error_code error;
+            // An unpacked copy with its content beside the program, then the install layout.
+            for (const std::filesystem::path& candidate : {bin / "content", bin / HATHEIST_CONTENT_FROM_BIN})
+                if (std::filesystem::is_directory(candidate, error))
+                    return candidate.lexically_normal().string();
+        }
+        return std::string(HATHEIST_INSTALLED_CONTENT_DIR);
+    }();
+    return dir;
+}
 
 AssetStore& Assets::Current() {
     if (Engine::Exists()) return Engine::Get().Content();

@@ -153,7 +153,7 @@ GlRenderBackend::~GlRenderBackend() {
         gl::DeleteBuffers(1, &m.ibo);
     }
     for (auto& [key, t] : m_Textures)
-        if (t) gl::DeleteTextures(1, &t);
+        if (t.id) gl::DeleteTextures(1, &t.id);
     gl::DeleteTextures(1, &m_White);
     gl::DeleteTextures(1, &m_ShadowTex);
     if (m_ShadowFbo) gl::DeleteFramebuffers(1, &m_ShadowFbo);
@@ -231,16 +231,18 @@ const GlRenderBackend::GpuMesh* GlRenderBackend::MeshFor(const std::string& name
 
 GLuint GlRenderBackend::TextureFor(const std::string& key) {
     if (key.empty()) return m_White;
+    const std::uint64_t revision = TextureStore::Revision(key);
     auto it = m_Textures.find(key);
-    if (it != m_Textures.end()) return it->second ? it->second : m_White;
-    GLuint tex = 0;
+    if (it != m_Textures.end() && it->second.revision == revision)
+        return it->second.id ? it->second.id : m_White;
+    GLuint tex = it != m_Textures.end() ? it->second.id : 0;
     if (const ImageData* img = TextureStore::Get(key)) {
         // Bottom row first: texture v runs upwards, as mesh and canvas uvs do.
         std::vector<uint8_t> flipped(img->pixels.size());
         size_t row = static_cast<size_t>(img->width) * 4;
         for (int y = 0; y < img->height; ++y)
             std::memcpy(&flipped[y * row], &img->pixels[(img->height - 1 - y) * row], row);
-        gl::GenTextures(1, &tex);
+        if (!tex) gl::GenTextures(1, &tex);
         gl::BindTexture(GL_TEXTURE_2D, tex);
         gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -252,7 +254,7 @@ GLuint GlRenderBackend::TextureFor(const std::string& key) {
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     }
-    m_Textures.emplace(key, tex);
+    m_Textures[key] = GpuTexture{tex, revision};
     return tex ? tex : m_White;
 }
 

@@ -58,7 +58,11 @@ private:
     } m_CanvasU{};
     ParticlePass m_Particles;
     std::map<std::string, GpuMesh> m_Meshes;
-    std::map<std::string, GLuint> m_Textures;
+    struct GpuTexture {
+        GLuint id = 0;           // 0: the picture is missing (drawn white)
+        std::uint64_t revision;  // TextureStore's when uploaded
+    };
+    std::map<std::string, GpuTexture> m_Textures;
     GLuint m_White = 0;
     std::vector<InstanceBuffer> m_Instances[2];  // by pass, then batch id
     GLuint m_EmptyVao = 0;

@@ -11,6 +11,7 @@ namespace {
 struct Store {
     std::string baseDir;
     std::map<std::string, std::optional<ImageData>> images;  // nullopt: failed once, not retried
+    std::map<std::string, std::uint64_t> revisions;          // keys registered more than once
 };
 Store& GetStore() {
     static Store store;
@@ -54,7 +55,16 @@ const ImageData* TextureStore::Get(const std::string& key) {
 }
 
 void TextureStore::Register(const std::string& key, ImageData image) {
-    GetStore().images[key] = std::move(image);
+    Store& s = GetStore();
+    auto [it, added] = s.images.insert_or_assign(key, std::move(image));
+    (void)it;
+    if (!added) ++s.revisions[key];
+}
+
+std::uint64_t TextureStore::Revision(const std::string& key) {
+    const Store& s = GetStore();
+    auto it = s.revisions.find(key);
+    return it == s.revisions.end() ? 0 : it->second;
 }
 
 void TextureStore::Clear() { GetStore().images.clear(); }

@@ -43,6 +43,11 @@ SystemList StandardSystems(const StandardConfig& config) {
     // animation system's poses, so effects made this frame and emitters on
     // moving parts show where they are in this frame's picture.
     list.push_back(MakeSystemEntry<ParticleWorld>("ParticleWorld"));
+    ServicesConfig services;
+    services.headless = config.headless;
+    services.adFill = config.adFill;
+    services.remoteConfigSource = config.remoteConfigSource;
+    list.push_back(MakeSystemEntry<ServicesSystem>("ServicesSystem", services));
     // Only with gizmos: without it debug drawing is not even kept.
     if (config.gizmos) list.push_back(MakeSystemEntry<DebugDrawSystem>("DebugDrawSystem"));
     list.push_back({"RenderSystem", [render] {

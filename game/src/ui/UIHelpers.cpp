@@ -11,7 +11,7 @@
 
 void UIHelpers::AddEventTrigger(PointerTrigger* et, Callback action, PointerTriggerType triggerType) {
     if (!et) return;
-    et->AddEntry(triggerType, [action = std::move(action)](const PointerEventData&) {
+    et->Add(triggerType, [action = std::move(action)](const PointerEventData&) {
         if (action) action();
     });
 }

@@ -125,7 +125,7 @@ TEST(DataSoundManager, MalformedTablesAreRefusedWithTheEntryNamed) {
         {R"({"m_Sounds":[{"type":"DataSoundArray","m_SoundEnum":"P_Step","m_AudioClip":"P_Step_1"}]})",
          "non-empty"},
         {R"({"m_Sounds":[{"m_SoundEnum":"L_Coin","m_AudioClip":"NoSuchClip"}]})",
-         "NoSuchClip.wav: cannot open sound file"},
+         "audio/NoSuchClip: no sound file (NoSuchClip.wav or NoSuchClip.ogg)"},
         {R"({"m_Sounds":[{"m_SoundEnum":"L_Coin","m_AudioClip":7}]})", "must name a clip"},
     };
     for (const Case& c : cases) {

@@ -123,9 +123,9 @@ TEST_F(ButtonTest, SetUpTwiceAddsASecondPairAndAButtonWithoutATriggerGetsNone) {
     auto* et = play->GetComponent<PointerTrigger>();
     UIHelpers::SetUpButtonScales(play, 0.85f, 1.0f);
     UIHelpers::SetUpButtonScales(play, 0.7f, 0.8f);
-    ASSERT_EQ(et->triggers.size(), 4u);
-    EXPECT_EQ(et->triggers[0].eventID, PointerTriggerType::PointerDown);
-    EXPECT_EQ(et->triggers[1].eventID, PointerTriggerType::PointerUp);
+    ASSERT_EQ(et->EntryCount(), 4u);
+    EXPECT_EQ(et->EntryAt(0).eventID, PointerTriggerType::PointerDown);
+    EXPECT_EQ(et->EntryAt(1).eventID, PointerTriggerType::PointerUp);
     // Both pairs run; the later one has the last word.
     Pointer(PointerEvent::Type::Down, play);
     te.Frames(9);
@@ -148,7 +148,7 @@ TEST_F(ButtonTest, AddEventTriggerAppendsAnEntryOfTheGivenKind) {
         et, [&] { ran.push_back("click"); }, PointerTriggerType::PointerClick);
     UIHelpers::AddEventTrigger(
         et, [&] { ran.push_back("click 2"); }, PointerTriggerType::PointerClick);
-    EXPECT_EQ(et->triggers.size(), 3u) << "existing entries stay";
+    EXPECT_EQ(et->EntryCount(), 3u) << "existing entries stay";
     Pointer(PointerEvent::Type::Down, play);
     Pointer(PointerEvent::Type::Up, play);
     EXPECT_EQ(ran, (std::vector<std::string>{"down", "click", "click 2"}));

@@ -1,7 +1,9 @@
 #pragma once
-// Clips of content/audio by name ("L_Coin" -> content/audio/L_Coin.wav),
-// loaded once and shared. A clip that cannot be loaded is reported once and
-// reads as none from then on, so play goes on without it.
+// Clips of content/audio by name, loaded once and shared: "L_Coin" is
+// content/audio/L_Coin.wav or, when there is no such file, L_Coin.ogg; a
+// name with its ending (".wav", ".ogg") is that file. A clip that cannot be
+// loaded is reported once and reads as none from then on, so play goes on
+// without it.
 #include <memory>
 #include <string>
 
@@ -13,6 +15,7 @@ public:
     // Like Load, but throws AudioError instead of logging (for data loaders
     // that report bad assets themselves).
     static std::shared_ptr<const AudioClip> LoadOrThrow(const std::string& name);
+    // The file a name stands for; empty when none of its files exists.
     static std::string PathOf(const std::string& name);
     static void Clear();
 };

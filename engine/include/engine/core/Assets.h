@@ -31,7 +31,9 @@ private:
 
 class Assets {
 public:
-    // The folder the build put the content in.
+    // The game's content, found from the running program: a "content"
+    // folder beside it, else <prefix>/share/hatheist/content for a program
+    // in <prefix>/bin (the build tree is laid out the same way).
     static std::string DefaultContentDir();
     static AssetStore& Current();
 

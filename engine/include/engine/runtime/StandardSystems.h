@@ -12,11 +12,13 @@
 //   Particles after the frame hooks, the routines and animation (AfterFrame):
 //             every emitter advances by the frame's game time, so this frame's
 //             effects show in this frame's picture, on this frame's poses
+//   Services  after the frame's work: the ads and review stand-ins run their cards
 //   DebugDraw with gizmos only: clears at the frame's start, drawn with the world
 //   Render    draws the world, its particles, then the canvas over it
 #include <string>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/services/ServicesSystem.h"
 
 struct StandardConfig {
     bool headless = true;  // no window, no sound card
@@ -25,9 +27,11 @@ struct StandardConfig {
     bool fullscreen = false;
     bool vsync = true;
     std::string title = "Hat Heist";
-    bool gizmos = false;  // keep and draw debug lines, spheres and labels
-    std::string screenshotPath;      // PNG of this frame (-1: the last one drawn)
+    bool gizmos = false;         // keep and draw debug lines, spheres and labels
+    std::string screenshotPath;  // PNG of this frame (-1: the last one drawn)
     long long screenshotFrame = -1;
+    std::string adFill;              // the ads stand-in's fill; empty: the settings
+    std::string remoteConfigSource;  // empty: the settings
 };
 
 SystemList StandardSystems(const StandardConfig& config = {});

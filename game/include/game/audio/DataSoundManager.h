@@ -5,7 +5,7 @@
 //   {"m_Sounds": [
 //      {"type": "DataSound",      "m_SoundEnum": "L_Coin", "m_AudioClip": "L_Coin"},
 //      {"type": "DataSoundArray", "m_SoundEnum": "P_Step", "m_AudioClip": ["P_Step_1", "P_Step_2"]}]}
-// Clip names are files of content/audio without ".wav".
+// Clip names are files of content/audio without their ending (".wav" or ".ogg").
 #include <memory>
 #include <string>
 #include <vector>

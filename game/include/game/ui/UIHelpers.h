@@ -17,7 +17,7 @@
 // they move while the game is paused.
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
-#include "game/ui/UIPointerTrigger.h"
+#include "engine/ui/EventTrigger.h"
 
 class Component;
 class GameObject;
@@ -25,7 +25,8 @@ class TweenAnchorPosition;
 class TweenScale;
 
 // The pointer-event trigger the helpers add their entries to.
-using PointerTrigger = UIPointerTrigger;
+using PointerTrigger = EventTrigger;
+using PointerTriggerType = EventTriggerType;
 
 class UIHelpers {
 public:
