@@ -271,7 +271,7 @@ bool TimelineBinding::Bind(const Timeline& tl, GameObject& director, std::vector
             m_Moments.push_back({track.signals[k].time, Kind::Signal, m_Signals.size() - 1, k});
     }
 
-    // Ties keep file order (the order the tracks were read in above).
+    // Ties keep the order they were added in: by kind (signals last), then file order.
     std::stable_sort(m_Moments.begin(), m_Moments.end(),
                      [](const Moment& a, const Moment& b) { return a.time < b.time; });
     m_Director = nullptr;

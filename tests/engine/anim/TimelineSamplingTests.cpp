@@ -222,3 +222,17 @@ TEST(TimelineSampling, FieldKeysSetAComponentsFieldAsASceneFileWould) {
     EXPECT_TRUE(Logged(log, LogLevel::Warning, "tracks[0].keys[2].value"));
     EXPECT_FLOAT_EQ(s.probe->level, 7.0f) << "a bad value is passed by; the next key still comes";
 }
+
+TEST(TimelineSampling, ASignalSeesWhatTheOtherKeysOfItsMomentSetUp) {
+    TimelineStage s;
+    // The signal track comes first in the file; the field key of the same
+    // moment still happens before the signal.
+    s.Load(TimelineOf(
+        Json::array({ProbeSignals(Json::parse(R"([{"time": 1, "operation": "Ping"}])")),
+                     Json::parse(R"({"type": "Field", "path": "Receiver", "component": "TimelineProbe",
+                         "keys": [{"time": 1, "field": "watch", "value": "Hat"}]})")})));
+    s.director->Play();
+    s.director->Advance(2.0);
+    EXPECT_EQ(s.probe->calls, std::vector<std::string>({"Ping@1.00"}))
+        << "it watched the hat, set at the same moment";
+}

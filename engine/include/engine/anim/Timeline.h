@@ -26,7 +26,8 @@
 // object only from its first key to its last, so signals and other tracks
 // may move the object outside that stretch.
 // Activation: the object is on within each span [start, end) and off outside
-// them from the first frame on; a span reaching the timeline's end stays on.
+// them. The track sets it at the first frame and at each edge it passes (so
+// between edges others may switch it); a span reaching the end stays on.
 // Animator: "floats" are curves on float parameters (held like transform
 // properties); "keys" set a parameter ("set" with a true/false or number
 // value), set a "trigger", jump to a state ("play", with "normalizedTime"),
@@ -43,8 +44,10 @@
 // object's component of the given type, with the object named by
 // "argument" when the operation takes one.
 //
-// Keys, signals and parent changes happen once each, in time order (ties in
-// file order), however far a frame jumps. "duration" defaults to the last
+// Keys, parent changes and signals happen once each, in time order, however
+// far a frame jumps. At the same time animator keys come first, then audio,
+// parent and field keys, and signals last (each kind in file order), so a
+// signal sees the state its moment set up. "duration" defaults to the last
 // time any track names; a time past a given duration is an error.
 #include <memory>
 #include <string>
