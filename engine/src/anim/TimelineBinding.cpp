@@ -271,9 +271,12 @@ bool TimelineBinding::Bind(const Timeline& tl, GameObject& director, std::vector
             m_Moments.push_back({track.signals[k].time, Kind::Signal, m_Signals.size() - 1, k});
     }
 
-    // Ties keep the order they were added in: by kind (signals last), then file order.
-    std::stable_sort(m_Moments.begin(), m_Moments.end(),
-                     [](const Moment& a, const Moment& b) { return a.time < b.time; });
+    // Ties keep the order they were added in: by kind (signals last), then
+    // file order. (A plain sort on both keys: no temporary buffer.)
+    for (std::size_t i = 0; i < m_Moments.size(); ++i) m_Moments[i].order = i;
+    std::sort(m_Moments.begin(), m_Moments.end(), [](const Moment& a, const Moment& b) {
+        return a.time < b.time || (a.time == b.time && a.order < b.order);
+    });
     m_Director = nullptr;
     return problems.size() == before;
 }

@@ -45,6 +45,7 @@ private:
         Kind kind;
         std::size_t track;
         std::size_t key;
+        std::size_t order = 0;  // when it was added: breaks ties
     };
     struct TransformTarget {
         Ref<Transform> target;

@@ -21,10 +21,20 @@ namespace {
 Json FourSeconds(const Json& extraSignals = Json::array()) {
     Json signals = Json::parse(R"([{"time": 1, "operation": "Ping"}, {"time": 2, "operation": "Ping"},
                                    {"time": 3, "operation": "Ping"}, {"time": 4, "operation": "Pong"}])");
-    for (const Json& s : extraSignals) signals.push_back(s);
-    std::stable_sort(signals.begin(), signals.end(), [](const Json& a, const Json& b) {
-        return a["time"].get<float>() < b["time"].get<float>();
-    });
+    // Each extra one goes in after those not later than it, so the list stays in time order.
+    for (const Json& extra : extraSignals) {
+        Json ordered = Json::array();
+        bool placed = false;
+        for (const Json& s : signals) {
+            if (!placed && s["time"].get<float>() > extra["time"].get<float>()) {
+                ordered.push_back(extra);
+                placed = true;
+            }
+            ordered.push_back(s);
+        }
+        if (!placed) ordered.push_back(extra);
+        signals = ordered;
+    }
     return TimelineOf(Json::array(
         {Json::parse(R"({"type": "Transform", "path": "Box", "position": [[0, [0, 0, 0]], [4, [4, 0, 0]]]})"),
          ProbeSignals(signals)}));
