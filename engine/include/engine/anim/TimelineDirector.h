@@ -5,11 +5,11 @@
 // components the tracks drive, the signals' operations and objects, the
 // clips. A timeline that cannot be read or bound logs one error naming the
 // file and the field, and is not played at all (half a cut-scene would leave
-// its objects anywhere); instead, at the director's next frame, the
-// director calls `onBroken` (so a cut-scene still leads on to what follows
-// it) and raises `stopped`. The next frame, not at once: the scene's own
-// start-up (such as a fader's opening fade) has run by then and does not
-// undo what the call starts.
+// its objects anywhere); instead, in the director's next frame hook (the
+// first frame's, when it plays on awake), it calls `onBroken` (so a
+// cut-scene still leads on to what follows it) and raises `stopped`. Not at
+// once: the scene's own start-up (such as a fader's opening fade) has run by
+// then and does not undo what the call starts.
 //
 // Time runs on game time (or unscaled time) in the frame hooks, from the
 // frame after Play. Each frame the continuous tracks (transforms,
