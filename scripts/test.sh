@@ -24,3 +24,5 @@ if [ "${HATHEIST_SANITIZE_TESTS:-1}" != 0 ]; then
   (cd build-san && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" --timeout 900 -E "$drawing")
   (cd build-san && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" --timeout 900 -R "$drawing")
 fi
+# Fuzz each reader briefly: HATHEIST_FUZZ_SECONDS per target (default 10), 0 skips.
+if [ "${HATHEIST_FUZZ_SECONDS:-10}" != 0 ]; then bash scripts/fuzz.sh "${HATHEIST_FUZZ_SECONDS:-10}"; fi

@@ -45,10 +45,9 @@ float Number(const Json& j, const std::string& where) {
 
 int Integer(const Json& j, const std::string& where) {
     if (!j.is_number_integer()) Fail(where, "expected a whole number");
-    long long v = j.get<long long>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        Fail(where, "whole number out of range");
-    return static_cast<int>(v);
+    // 18446744073709551615 read as a signed 64-bit number would be -1.
+    if (!IsInt32(j)) Fail(where, "whole number out of range");
+    return j.get<int>();
 }
 
 bool Boolean(const Json& j, const std::string& where) {

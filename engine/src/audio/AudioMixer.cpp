@@ -44,13 +44,23 @@ void AudioMixer::AddGroups(const nlohmann::json& layout) {
         if (!g.is_object() || !g.contains("name") || !g["name"].is_string())
             throw std::invalid_argument("mixer layout: every group needs a \"name\" text");
         std::string name = g["name"];
-        std::string parent = g.value("parent", std::string("Master"));
-        std::string parameter = g.value("parameter", std::string());
+        auto text = [&](const char* key, const std::string& fallback) {
+            if (!g.contains(key)) return fallback;
+            if (!g[key].is_string())
+                throw std::invalid_argument("mixer group \"" + name + "\": \"" + key + "\" must be a text");
+            return g[key].get<std::string>();
+        };
+        std::string parent = text("parent", "Master");
+        std::string parameter = text("parameter", "");
         float db = 0.0f;
         if (g.contains("volume")) {
             if (!g["volume"].is_number())
                 throw std::invalid_argument("mixer group \"" + name + "\": \"volume\" must be a number");
-            db = g["volume"].get<float>();
+            // Beyond a float's range the conversion itself is undefined.
+            double v = g["volume"].get<double>();
+            if (!std::isfinite(v) || std::fabs(v) > 1e6)
+                throw std::invalid_argument("mixer group \"" + name + "\": \"volume\" out of range");
+            db = static_cast<float>(v);
         }
         AddGroup(name, parent, parameter, db);
     }

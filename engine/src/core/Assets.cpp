@@ -23,11 +23,27 @@ void AssetStore::SetContentDir(const std::string& dir) {
 }
 
 bool AssetStore::Exists(const std::string& relative) const {
-    return static_cast<bool>(std::ifstream(Path(relative)));
+    return IsContentName(relative) && static_cast<bool>(std::ifstream(Path(relative)));
+}
+
+bool AssetStore::IsContentName(const std::string& relative) {
+    if (relative.empty() || relative.front() == '/' || relative.front() == '\\') return false;
+    // No part may climb out of the content folder.
+    for (std::size_t at = 0; at <= relative.size();) {
+        std::size_t end = relative.find_first_of("/\\", at);
+        if (end == std::string::npos) end = relative.size();
+        if (relative.compare(at, end - at, "..") == 0) return false;
+        at = end + 1;
+    }
+    return true;
 }
 
 const Json* AssetStore::LoadJson(const std::string& relative, std::string& error) {
     if (auto it = m_Cache.find(relative); it != m_Cache.end()) return it->second.get();
+    if (!IsContentName(relative)) {
+        error = "\"" + relative + "\" is not a name inside the content folder";
+        return nullptr;
+    }
     auto text = ReadTextFile(Path(relative));
     if (!text) {
         error = "missing file " + relative;

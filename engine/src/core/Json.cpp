@@ -1,5 +1,9 @@
 #include "engine/core/Json.h"
 
+#include <climits>
+#include <cstdint>
+#include <string>
+
 namespace {
 template <int N, class V>
 void ReadArray(const nlohmann::json& j, V& v) {
@@ -12,6 +16,33 @@ void ReadArray(const nlohmann::json& j, V& v) {
     }
 }
 }  // namespace
+
+std::string DescribeJson(const Json& j) {
+    constexpr std::size_t kLongest = 40;
+    switch (j.type()) {
+        case Json::value_t::array:
+            return "an array of " + std::to_string(j.size());
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::string: {
+            const auto& text = j.get_ref<const std::string&>();
+            if (text.size() <= kLongest) break;
+            return Json(text.substr(0, kLongest)).dump(-1, ' ', false, Json::error_handler_t::replace) + "...";
+        }
+        default:
+            break;
+    }
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool IsInt32(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+    if (v.is_number_integer()) {
+        std::int64_t n = v.get<std::int64_t>();
+        return n >= INT_MIN && n <= INT_MAX;
+    }
+    return false;
+}
 
 namespace glm {
 void to_json(nlohmann::json& j, const vec2& v) { j = {v.x, v.y}; }

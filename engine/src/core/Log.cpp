@@ -90,3 +90,10 @@ std::vector<std::string> LogCapture::Texts() const {
     for (auto& e : m_Entries) out.push_back(e.text);
     return out;
 }
+
+std::string FirstProblems(const std::vector<std::string>& problems, std::size_t shown) {
+    std::string s;
+    for (std::size_t i = 0; i < problems.size() && i < shown; ++i) s += (i ? "; " : "") + problems[i];
+    if (problems.size() > shown) s += "; and " + std::to_string(problems.size() - shown) + " more";
+    return s;
+}

@@ -87,13 +87,13 @@ I ReadWhole(const Json& j) {
     if (j.is_number_unsigned()) {
         auto u = j.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<I>::max()))
-            throw LoadError("number out of range: " + j.dump());
+            throw LoadError("number out of range: " + DescribeJson(j));
         return static_cast<I>(u);
     }
     auto n = j.get<std::int64_t>();
     if (n < static_cast<std::int64_t>(std::numeric_limits<I>::min()) ||
         (n > 0 && static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(std::numeric_limits<I>::max())))
-        throw LoadError("number out of range: " + j.dump());
+        throw LoadError("number out of range: " + DescribeJson(j));
     return static_cast<I>(n);
 }
 
@@ -102,8 +102,18 @@ F ReadReal(const Json& j) {
     if (!j.is_number()) throw LoadError("wrong type: expected a number");
     double d = j.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max()))
-        throw LoadError("number out of range: " + j.dump());
+        throw LoadError("number out of range: " + DescribeJson(j));
     return static_cast<F>(d);
+}
+
+// A vector is an array of exactly N numbers, each within a float's range.
+template <int N, class V>
+void ReadFloats(const Json& j, V& v) {
+    if (!j.is_array() || j.size() != N)
+        throw LoadError("wrong type: expected an array of " + std::to_string(N) + " numbers");
+    V out;
+    for (int i = 0; i < N; ++i) out[i] = ReadReal<float>(j[static_cast<std::size_t>(i)]);
+    v = out;
 }
 
 template <class V>
@@ -128,12 +138,29 @@ void Read(const Json& j, std::string& v) {
     if (!j.is_string()) throw LoadError("wrong type: expected a text");
     v = j.get<std::string>();
 }
-void Read(const Json& j, Vec2& v) { GuardJson([&] { v = j.get<Vec2>(); }); }
-void Read(const Json& j, Vec3& v) { GuardJson([&] { v = j.get<Vec3>(); }); }
-void Read(const Json& j, Vec4& v) { GuardJson([&] { v = j.get<Vec4>(); }); }
-void Read(const Json& j, Quat& v) { GuardJson([&] { v = j.get<Quat>(); }); }
+void Read(const Json& j, Vec2& v) { ReadFloats<2>(j, v); }
+void Read(const Json& j, Vec3& v) { ReadFloats<3>(j, v); }
+void Read(const Json& j, Vec4& v) { ReadFloats<4>(j, v); }
+void Read(const Json& j, Quat& v) {
+    // Euler degrees [x, y, z] or a quaternion [x, y, z, w]; a zero quaternion
+    // has no direction and would fill the transform with NaN.
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        throw LoadError("wrong type: expected Euler angles [x, y, z] or a quaternion [x, y, z, w]");
+    if (j.size() == 4) {
+        Vec4 q;
+        ReadFloats<4>(j, q);
+        float n = glm::dot(q, q);
+        if (!(n > 1e-12f) || !std::isfinite(n))
+            throw LoadError("a rotation quaternion needs a usable length");
+    } else {
+        Vec3 e;
+        ReadFloats<3>(j, e);
+    }
+    GuardJson([&] { v = j.get<Quat>(); });
+}
 void Read(const Json& j, std::vector<std::string>& v) { ReadList(j, v); }
 void Read(const Json& j, std::vector<int>& v) { ReadList(j, v); }
+void Read(const Json& j, std::vector<unsigned>& v) { ReadList(j, v); }
 void Read(const Json& j, std::vector<float>& v) { ReadList(j, v); }
 void Read(const Json& j, std::vector<Vec3>& v) { ReadList(j, v); }
 

@@ -59,15 +59,13 @@ GameObject* SceneBuilder::BuildInstance(const Json& desc, Scene& staging) {
 }
 
 void SceneBuilder::ApplyObjectProps(GameObject* go, const Json& desc) {
+    // Through the same strict readers as component fields: "layer": 8.9 or
+    // true is a mistake in the file, not layer 8 or 1.
     auto get = [&](const char* key, auto& out) {
         auto it = desc.find(key);
         if (it == desc.end()) return false;
         m_Field = key;
-        try {
-            out = it->template get<std::decay_t<decltype(out)>>();
-        } catch (const nlohmann::json::exception& e) {
-            throw LoadError(std::string("wrong type: ") + e.what());
-        }
+        reflect::Read(*it, out);
         m_Field.clear();
         return true;
     };
@@ -120,6 +118,7 @@ void SceneBuilder::ApplyComponents(GameObject* go, const Json& list, GameObject*
         }
         m_Context.m_Root = refRoot;
         m_Context.m_Object = m_ObjectPath;
+        m_Context.m_Source = m_Source;
         for (auto& [key, value] : entry.items()) {
             if (key == "type" || IsCommentKey(key)) continue;
             m_Field = key;
@@ -174,7 +173,8 @@ GameObject* SceneBuilder::BuildObject(const Json& desc, Scene& staging, Transfor
         ApplyObjectProps(go, desc);
         if (auto c = desc.find("components"); c != desc.end()) ApplyComponents(go, *c, refRoot, true);
     } else {
-        auto owned = std::make_unique<GameObject>(desc.value("name", std::string("GameObject")));
+        // The name itself is read (and checked) with the other object values.
+        auto owned = std::make_unique<GameObject>("GameObject");
         go = owned.get();
         staging.Adopt(std::move(owned));
         if (parent) {
@@ -217,7 +217,10 @@ void SceneBuilder::ApplyOverrides(GameObject* root, const Json& overrides, GameO
 }
 
 void SceneBuilder::ResolveReferences(Scene& staging) {
+    const std::string source = m_Source;
     for (auto& ref : m_Context.m_Refs) {
+        // A failure names the file that gave the path (a template's, maybe).
+        m_Source = ref.source;
         m_ObjectPath = ref.object;
         m_Field = ref.field;
         m_Component.clear();
@@ -243,6 +246,7 @@ void SceneBuilder::ResolveReferences(Scene& staging) {
         ref.resolve(target);
     }
     m_Context.m_Refs.clear();
+    m_Source = source;
     m_Field.clear();
 }
 

@@ -12,32 +12,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-// Only a whole number that fits 32 bits is an integer here: 1.9, true and
-// 4294967297 would otherwise be cut down to something the player never stored.
-bool IsInt32(const Json& v) {
-    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
-    if (v.is_number_integer()) {
-        std::int64_t n = v.get<std::int64_t>();
-        return n >= INT_MIN && n <= INT_MAX;
-    }
-    return false;
-}
-
-std::string Shown(const Json& v) {
-    std::string s = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return s.size() > 40 ? s.substr(0, 40) + "..." : s;
-}
-
-// The first few problems are enough to find the rest in the file kept aside.
-std::string Summary(const std::vector<std::string>& problems) {
-    std::string s;
-    for (std::size_t i = 0; i < problems.size() && i < 3; ++i) s += (i ? "; " : "") + problems[i];
-    if (problems.size() > 3) s += "; and " + std::to_string(problems.size() - 3) + " more";
-    return s;
-}
-}  // namespace
-
 void SettingsStore::Open(const std::string& dir) {
     Close();
     m_Dir = dir;
@@ -66,7 +40,7 @@ void SettingsStore::Open(const std::string& dir) {
     if (dropped.empty()) return;
     // What was read is written back at once; the original goes aside first,
     // so the dropped values are never lost.
-    problem = Summary(dropped);
+    problem = FirstProblems(dropped);
     if (!MoveAside(problem, aside)) {
         Log::Error("The settings file " + m_File + " has values that could not be read (" + problem +
                    ") and could not be moved aside (" + aside +
@@ -100,7 +74,7 @@ std::string SettingsStore::ReadFile(const std::string& text, std::vector<std::st
         }
         for (auto& [key, value] : section.items()) {
             if (ints ? !IsInt32(value) : !value.is_string()) {
-                dropped.push_back(name + " \"" + key + "\" = " + Shown(value) +
+                dropped.push_back(name + " \"" + key + "\" = " + DescribeJson(value) +
                                   (ints ? " is not a 32-bit integer" : " is not a text"));
                 continue;
             }

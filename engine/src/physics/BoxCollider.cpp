@@ -14,5 +14,5 @@ Bounds BoxCollider::LocalBounds() const { return {center(), m_Size * 0.5f}; }
 
 HH_COMPONENT_DERIVED(BoxCollider, Collider)
     .Property(
-        "size", [](BoxCollider& c, const Json& j) { c.SetSize(j.get<Vec3>()); },
+        "size", [](BoxCollider& c, const Json& j) { c.SetSize(reflect::As<Vec3>(j)); },
         [](const BoxCollider& c) { return Json(c.size()); });

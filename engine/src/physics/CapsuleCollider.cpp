@@ -35,15 +35,15 @@ Bounds CapsuleCollider::LocalBounds() const {
 
 HH_COMPONENT_DERIVED(CapsuleCollider, Collider)
     .Property(
-        "radius", [](CapsuleCollider& c, const Json& j) { c.SetRadius(j.get<float>()); },
+        "radius", [](CapsuleCollider& c, const Json& j) { c.SetRadius(reflect::As<float>(j)); },
         [](const CapsuleCollider& c) { return Json(c.radius()); })
     .Property(
-        "height", [](CapsuleCollider& c, const Json& j) { c.SetHeight(j.get<float>()); },
+        "height", [](CapsuleCollider& c, const Json& j) { c.SetHeight(reflect::As<float>(j)); },
         [](const CapsuleCollider& c) { return Json(c.height()); })
     .Property(
         "direction",
         [](CapsuleCollider& c, const Json& j) {
-            int axis = j.get<int>();
+            int axis = reflect::As<int>(j);
             if (axis < 0 || axis > 2)
                 throw nlohmann::json::out_of_range::create(401, "direction is 0 (x), 1 (y) or 2 (z)", &j);
             c.SetDirection(axis);

@@ -133,7 +133,7 @@ HH_COMPONENT(Collider)
         "isTrigger", [](Collider& c, const Json& j) { c.SetTrigger(j.get<bool>()); },
         [](const Collider& c) { return Json(c.isTrigger()); })
     .Property(
-        "center", [](Collider& c, const Json& j) { c.SetCenter(j.get<Vec3>()); },
+        "center", [](Collider& c, const Json& j) { c.SetCenter(reflect::As<Vec3>(j)); },
         [](const Collider& c) { return Json(c.center()); })
     .Property(
         "material", [](Collider& c, const Json& j) { c.SetMaterial(j.get<PhysicMaterial>()); },

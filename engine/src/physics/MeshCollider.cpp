@@ -67,8 +67,8 @@ namespace {
 // Scene files give either a built-in shape name or explicit triangles; a
 // malformed list is a load error, never a half-built mesh.
 void ReadTriangles(MeshCollider& c, const Json& vertices, const Json& triangles) {
-    std::vector<Vec3> v = vertices.get<std::vector<Vec3>>();
-    std::vector<uint32_t> t = triangles.get<std::vector<uint32_t>>();
+    std::vector<Vec3> v = reflect::As<std::vector<Vec3>>(vertices);
+    std::vector<uint32_t> t = reflect::As<std::vector<unsigned>>(triangles);
     if (!c.SetTriangles(std::move(v), std::move(t)))
         throw LoadError("MeshCollider triangles must be index triples within the vertex list");
 }
@@ -87,7 +87,7 @@ HH_COMPONENT_DERIVED(MeshCollider, Collider)
         [](MeshCollider& c, const Json& j) {
             if (j.is_array() && j.empty() && !c.mesh().empty()) return;  // a named mesh has no list
             // Indices may come before or after; keep the current ones if they still fit.
-            std::vector<Vec3> v = j.get<std::vector<Vec3>>();
+            std::vector<Vec3> v = reflect::As<std::vector<Vec3>>(j);
             std::vector<uint32_t> t = c.triangles();
             for (uint32_t i : t)
                 if (i >= v.size()) t.clear();

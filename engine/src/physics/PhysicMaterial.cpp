@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Reflection.h"
+
 namespace {
 float Combine(PhysicMaterialCombine rule, float a, float b) {
     switch (rule) {
@@ -22,7 +24,7 @@ const char* const kCombineNames[] = {"Average", "Minimum", "Multiply", "Maximum"
 
 PhysicMaterialCombine ReadCombine(const nlohmann::json& j) {
     if (j.is_number_integer()) {
-        int v = j.get<int>();
+        int v = reflect::As<int>(j);
         if (v >= 0 && v <= 3) return PhysicMaterialCombine(v);
     } else if (j.is_string()) {
         for (int i = 0; i < 4; ++i)
@@ -54,11 +56,11 @@ void from_json(const nlohmann::json& j, PhysicMaterial& m) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         if (k == "dynamicFriction")
-            out.dynamicFriction = it->get<float>();
+            out.dynamicFriction = reflect::As<float>(*it);
         else if (k == "staticFriction")
-            out.staticFriction = it->get<float>();
+            out.staticFriction = reflect::As<float>(*it);
         else if (k == "bounciness")
-            out.bounciness = it->get<float>();
+            out.bounciness = reflect::As<float>(*it);
         else if (k == "frictionCombine")
             out.frictionCombine = ReadCombine(*it);
         else if (k == "bounceCombine")

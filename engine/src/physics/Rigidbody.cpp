@@ -118,7 +118,7 @@ const char* const kConstraintNames[] = {"FreezePositionX", "FreezePositionY", "F
 
 RigidbodyConstraints ReadConstraints(const Json& j) {
     if (j.is_number_integer()) {
-        uint32_t v = j.get<uint32_t>();
+        uint32_t v = reflect::As<unsigned>(j);
         if (v & ~uint32_t(RigidbodyConstraints::FreezeAll))
             throw nlohmann::json::out_of_range::create(401, "unknown constraint bits", &j);
         return RigidbodyConstraints(v);
@@ -159,7 +159,7 @@ HH_COMPONENT(Rigidbody)
                 else
                     throw nlohmann::json::type_error::create(302, "interpolation is None or Interpolate", &j);
             } else {
-                int v = j.get<int>();
+                int v = reflect::As<int>(j);
                 if (v < 0 || v > 1)
                     throw nlohmann::json::out_of_range::create(401, "interpolation is 0 or 1", &j);
                 rb.interpolation = RigidbodyInterpolation(v);

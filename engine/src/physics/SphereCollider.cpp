@@ -16,5 +16,5 @@ Bounds SphereCollider::LocalBounds() const { return {center(), Vec3(m_Radius)}; 
 
 HH_COMPONENT_DERIVED(SphereCollider, Collider)
     .Property(
-        "radius", [](SphereCollider& c, const Json& j) { c.SetRadius(j.get<float>()); },
+        "radius", [](SphereCollider& c, const Json& j) { c.SetRadius(reflect::As<float>(j)); },
         [](const SphereCollider& c) { return Json(c.radius()); });

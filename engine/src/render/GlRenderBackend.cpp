@@ -79,6 +79,13 @@ bool GlRenderBackend::Init(std::string* error) {
         !Compile(m_Canvas, shaders::kCanvasVertex, shaders::kCanvasFragment, error))
         return false;
     FindUniforms();
+    auto compile = [this](const char* vs, const char* fs, std::string* err) -> GLuint {
+        Program p;
+        if (Compile(p, vs, fs, err)) return p.id;
+        if (p.id) gl::DeleteProgram(p.id);
+        return 0;
+    };
+    if (!m_Particles.Init(compile, error)) return false;
 
     const uint8_t white[4] = {255, 255, 255, 255};
     gl::GenTextures(1, &m_White);
@@ -139,6 +146,7 @@ bool GlRenderBackend::Init(std::string* error) {
 
 GlRenderBackend::~GlRenderBackend() {
     if (!gl::DeleteBuffers) return;  // never initialised
+    m_Particles.Release();
     for (auto& [name, m] : m_Meshes) {
         gl::DeleteVertexArrays(1, &m.vao);
         gl::DeleteBuffers(1, &m.vbo);
@@ -390,6 +398,11 @@ void GlRenderBackend::Draw(const RenderFrame& frame, int width, int height) {
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, 0);
         gl::ActiveTexture(GL_TEXTURE0);
+        int particleCalls = m_Particles.Draw(frame.particles, cam, viewProj,
+                                             [this](const std::string& key) { return TextureFor(key); });
+        m_Stats.particleDrawCalls = particleCalls;
+        m_Stats.particles = particleCalls ? static_cast<int>(frame.particles.InstanceCount()) : 0;
+        m_Stats.drawCalls += particleCalls;
     }
     DrawCanvas(frame.ui, width, height);
     gl::BindVertexArray(0);

@@ -6,6 +6,7 @@
 
 #include "engine/render/RenderBackend.h"
 #include "render/GlApi.h"
+#include "render/ParticlePass.h"
 
 class GlRenderBackend : public RenderBackend {
 public:
@@ -55,6 +56,7 @@ private:
     struct {
         GLint screen, texture;
     } m_CanvasU{};
+    ParticlePass m_Particles;
     std::map<std::string, GpuMesh> m_Meshes;
     std::map<std::string, GLuint> m_Textures;
     GLuint m_White = 0;

@@ -17,5 +17,11 @@ void HeadlessRenderBackend::Draw(const RenderFrame& frame, int, int) {
         m_Stats.drawCalls = m_Stats.shadowBatches + 1 + m_Stats.meshBatches;  // 1: the sky
     }
     m_Stats.canvasDrawCalls = static_cast<int>(frame.ui.Commands().size());
-    m_Stats.drawCalls += m_Stats.canvasDrawCalls;
+    if (frame.hasCamera)
+        for (std::size_t b = 0; b < frame.particles.BatchCount(); ++b)
+            if (std::size_t n = frame.particles.BatchAt(b).instances.size()) {
+                ++m_Stats.particleDrawCalls;
+                m_Stats.particles += static_cast<int>(n);
+            }
+    m_Stats.drawCalls += m_Stats.particleDrawCalls + m_Stats.canvasDrawCalls;
 }

@@ -17,16 +17,18 @@ HH_COMPONENT(MeshRenderer)
     .Field("mesh", &MeshRenderer::mesh)
     .Field("size", &MeshRenderer::size)
     .Property(
-        "color", [](MeshRenderer& r, const Json& j) { r.material.color = j.get<Color>(); },
+        "color", [](MeshRenderer& r, const Json& j) { r.material.color = reflect::As<Color>(j); },
         [](const MeshRenderer& r) { return Json(r.material.color); })
     .Property(
         "texture", [](MeshRenderer& r, const Json& j) { r.material.texture = j.get<std::string>(); },
         [](const MeshRenderer& r) { return Json(r.material.texture); })
     .Property(
-        "textureScale", [](MeshRenderer& r, const Json& j) { r.material.textureScale = j.get<Vec2>(); },
+        "textureScale",
+        [](MeshRenderer& r, const Json& j) { r.material.textureScale = reflect::As<Vec2>(j); },
         [](const MeshRenderer& r) { return Json(r.material.textureScale); })
     .Property(
-        "textureOffset", [](MeshRenderer& r, const Json& j) { r.material.textureOffset = j.get<Vec2>(); },
+        "textureOffset",
+        [](MeshRenderer& r, const Json& j) { r.material.textureOffset = reflect::As<Vec2>(j); },
         [](const MeshRenderer& r) { return Json(r.material.textureOffset); })
     .Property(
         "castShadows", [](MeshRenderer& r, const Json& j) { r.material.castShadows = j.get<bool>(); },
@@ -91,9 +93,9 @@ void Light::OnDisable() {
     if (auto* s = System()) s->Remove(this);
 }
 
-#define HH_ENV_FIELD(name)                                                       \
-    Property(                                                                    \
-        #name, [](Environment& e, const Json& j) { j.get_to(e.settings.name); }, \
+#define HH_ENV_FIELD(name)                                                               \
+    Property(                                                                            \
+        #name, [](Environment& e, const Json& j) { reflect::Read(j, e.settings.name); }, \
         [](const Environment& e) { return Json(e.settings.name); })
 
 HH_COMPONENT(Environment)

@@ -72,6 +72,7 @@ Camera* RenderSystem::MainCamera() const {
 void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) {
     frame.batches.clear();
     frame.shadowBatches.clear();
+    frame.particles.Clear();
     frame.ui.Clear();
     Camera* cam = MainCamera();
     frame.hasCamera = cam != nullptr;
@@ -106,6 +107,8 @@ void RenderSystem::BuildFrame(RenderFrame& frame, int width, int height) {
         m_Batcher.Update(Frustum(frame.viewProj), frame.hasShadows ? &shadowView : nullptr);
         m_Batcher.Collect(InstanceBatcher::kMainPass, frame.batches);
         if (frame.hasShadows) m_Batcher.Collect(InstanceBatcher::kShadowPass, frame.shadowBatches);
+        for (const ParticleSource* source : m_ParticleSources) source->DrawParticles(frame.particles, frame.camera);
+        frame.particles.Sort(frame.camera.position, frame.camera.rotation * kForward);
     }
     for (const UiOverlay* overlay : m_Overlays) overlay->DrawUi(frame.ui, width, height);
     for (const WorldOverlay* overlay : m_WorldOverlays) overlay->DrawWorld(frame, width, height);

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/debug/DebugDrawSystem.h"
 #include "engine/input/InputSystem.h"
+#include "engine/particles/ParticleWorld.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -38,6 +39,10 @@ SystemList StandardSystems(const StandardConfig& config) {
     // the camera is heard from where the camera ends up.
     list.push_back(MakeSystemEntry<CameraSystem>("CameraSystem"));
     list.push_back(MakeSystemEntry<AudioSystem>("AudioSystem"));
+    // After the frame hooks and routines (its AfterFrame) and after the
+    // animation system's poses, so effects made this frame and emitters on
+    // moving parts show where they are in this frame's picture.
+    list.push_back(MakeSystemEntry<ParticleWorld>("ParticleWorld"));
     // Only with gizmos: without it debug drawing is not even kept.
     if (config.gizmos) list.push_back(MakeSystemEntry<DebugDrawSystem>("DebugDrawSystem"));
     list.push_back({"RenderSystem", [render] {
@@ -47,6 +52,7 @@ SystemList StandardSystems(const StandardConfig& config) {
                             render, platformSystem ? platformSystem->GetWindow() : nullptr);
                         if (auto* canvas = engine.GetSystem<CanvasSystem>()) system->AddOverlay(canvas);
                         if (auto* debug = engine.GetSystem<DebugDrawSystem>()) system->AddWorldOverlay(debug);
+                        if (auto* particles = engine.GetSystem<ParticleWorld>()) system->AddParticleSource(particles);
                         return std::unique_ptr<EngineSystem>(std::move(system));
                     }});
     return list;

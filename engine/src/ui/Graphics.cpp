@@ -14,13 +14,13 @@ namespace {
 template <class E, size_t N>
 E ReadEnum(const Json& j, const std::array<const char*, N>& names, const char* what) {
     if (j.is_number_integer()) {
-        int v = j.get<int>();
+        int v = reflect::As<int>(j);
         if (v >= 0 && v < static_cast<int>(N)) return static_cast<E>(v);
     } else if (j.is_string()) {
         for (size_t i = 0; i < N; ++i)
             if (j.get<std::string>() == names[i]) return static_cast<E>(i);
     }
-    throw LoadError(std::string("unknown ") + what + " " + j.dump());
+    throw LoadError(std::string("unknown ") + what + " " + DescribeJson(j));
 }
 
 constexpr std::array<const char*, 4> kFillNames = {"None", "Horizontal", "Vertical", "Radial360"};

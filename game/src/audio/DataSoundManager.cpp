@@ -8,16 +8,18 @@
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunLocal.h"
 #include "game/audio/DataSound.h"
 #include "game/audio/DataSoundArray.h"
 #include "game/audio/GameSounds.h"
 
 namespace {
 
-std::map<std::string, std::shared_ptr<DataSoundManager>>& Loaded() {
-    static std::map<std::string, std::shared_ptr<DataSoundManager>> loaded;
-    return loaded;
-}
+// Tables by content folder and name, kept for the run: every scene naming a
+// table shares its state (the step cycle carries on), and a new run reloads.
+using LoadedTables = std::map<std::string, std::shared_ptr<DataSoundManager>>;
+RunLocal<LoadedTables> g_Loaded;
+LoadedTables& Loaded() { return g_Loaded.Get(); }
 
 std::shared_ptr<const AudioClip> LoadClip(const Json& name, const std::string& where) {
     if (!name.is_string()) throw std::runtime_error(where + ": \"m_AudioClip\" must name a clip (text)");
@@ -54,6 +56,8 @@ std::shared_ptr<DataSoundManager> DataSoundManager::FromJson(const Json& data, c
         where += " (" + id + ")";
         if (std::find(known.begin(), known.end(), id) == known.end())
             Log::Warning(where + ": \"" + id + "\" is not a sound identifier of the game");
+        if (e.contains("type") && !e["type"].is_string())
+            throw std::runtime_error(where + ": \"type\" must be a text (DataSound or DataSoundArray)");
         std::string type = e.value("type", std::string("DataSound"));
         if (!e.contains("m_AudioClip")) throw std::runtime_error(where + ": \"m_AudioClip\" is missing");
         const Json& clips = e["m_AudioClip"];
@@ -92,4 +96,3 @@ std::shared_ptr<DataSoundManager> DataSoundManager::Load(const std::string& name
     return table;
 }
 
-void DataSoundManager::ClearLoaded() { Loaded().clear(); }

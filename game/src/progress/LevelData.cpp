@@ -6,23 +6,6 @@
 #include <initializer_list>
 
 namespace {
-// Booleans are booleans and integers are whole numbers that fit 32 bits:
-// true, 1.9 or 4294967299 would otherwise be cut down to a value the player
-// never had.
-bool IsInt32(const Json& v) {
-    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
-    if (v.is_number_integer()) {
-        std::int64_t n = v.get<std::int64_t>();
-        return n >= INT_MIN && n <= INT_MAX;
-    }
-    return false;
-}
-
-std::string Shown(const Json& v) {
-    std::string s = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return s.size() > 40 ? s.substr(0, 40) + "..." : s;
-}
-
 // Takes what is present and correctly typed into a record that starts as the
 // default; everything else keeps the default and is named in problems.
 struct RecordReader {
@@ -36,7 +19,7 @@ struct RecordReader {
         if (ok(*it))
             out = it->get<T>();
         else
-            problems.push_back(path + key + " = " + Shown(*it) + " is not " + want);
+            problems.push_back(path + key + " = " + DescribeJson(*it) + " is not " + want);
     }
     void Bool(const Json& obj, const std::string& path, const char* key, bool& out) {
         Member(
@@ -51,16 +34,16 @@ struct RecordReader {
     }
     // Members the record does not have would be lost at the next save.
     void Unknown(const Json& obj, const std::string& path, std::initializer_list<const char*> known) {
-        for (auto& [key, value] : obj.items())
-            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
-                problems.push_back("unknown member " + path + key);
+        for (const auto& item : obj.items())
+            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return item.key() == k; }))
+                problems.push_back("unknown member " + path + item.key());
     }
     // The object under key, or null when it is missing or not an object.
     const Json* Object(const Json& doc, const char* key) {
         auto it = doc.find(key);
         if (it == doc.end()) return nullptr;
         if (it->is_object()) return &*it;
-        problems.push_back(std::string(key) + " = " + Shown(*it) + " is not an object");
+        problems.push_back(std::string(key) + " = " + DescribeJson(*it) + " is not an object");
         return nullptr;
     }
     // Reads a stored array into the default entries slot by slot: an entry
@@ -72,7 +55,7 @@ struct RecordReader {
         auto it = doc.find(key);
         if (it == doc.end()) return;
         if (!it->is_array()) {
-            problems.push_back(std::string(key) + " = " + Shown(*it) + " is not an array");
+            problems.push_back(std::string(key) + " = " + DescribeJson(*it) + " is not an array");
             return;
         }
         if (it->size() > entries.size())
@@ -82,7 +65,7 @@ struct RecordReader {
             const Json& e = (*it)[i];
             std::string path = std::string(key) + "[" + std::to_string(i) + "]";
             if (!e.is_object()) {
-                problems.push_back(path + " = " + Shown(e) + " is not an object");
+                problems.push_back(path + " = " + DescribeJson(e) + " is not an object");
                 continue;
             }
             read(e, path + ".", entries[i]);

@@ -13,16 +13,6 @@ void ProgressManager::EnsureLoaded() {
     if (!m_IsLoaded) LoadData();
 }
 
-namespace {
-// The first few repairs are enough to find the rest in the kept text.
-std::string Summary(const std::vector<std::string>& repairs) {
-    std::string s;
-    for (std::size_t i = 0; i < repairs.size() && i < 3; ++i) s += (i ? "; " : "") + repairs[i];
-    if (repairs.size() > 3) s += "; and " + std::to_string(repairs.size() - 3) + " more";
-    return s;
-}
-}  // namespace
-
 void ProgressManager::LoadData() {
     m_IsLoaded = true;
     if (!Settings::HasKey(kKey)) {
@@ -48,7 +38,7 @@ void ProgressManager::LoadData() {
         m_Data = LevelData::Default();
         return;
     }
-    Log::Warning("The saved progress was read with repairs (" + Summary(repairs) +
+    Log::Warning("The saved progress was read with repairs (" + FirstProblems(repairs) +
                  "); those parts keep their defaults, and the stored text was kept under \"" + key + "\"");
 }
 

@@ -103,6 +103,13 @@ TEST(AnimationAssets, ABrokenFileGivesOneErrorNamingFileAndField) {
            R"({"curves": [{"path": "Arm", "property": "colour", "keys": [[0, [1, 1, 1]]]}]})"}},
          "M",
          {"anim/C/Bad.json", "curves[0].property", "unknown property 'colour'"}},
+        {"an int default past 64 bits' signed range",
+         {{"anim/M.json",
+           MachineWith("[{\"name\": \"A\", \"clip\": \"C/Good\"}]", "[]",
+                       "[{\"name\": \"Speed\", \"type\": \"Float\"}, "
+                       "{\"name\": \"Mode\", \"type\": \"Int\", \"default\": 18446744073709551615}]")}},
+         "M",
+         {"parameters[1].default", "out of range"}},
         {"a state machine where a clip should be",
          {{"anim/M.json", MachineWith("[{\"name\": \"A\", \"clip\": \"M\"}]")}},
          "M",

@@ -172,11 +172,15 @@ TEST_F(SceneFiles, InstantiateATemplate) {
     auto* c = crate->GetComponent<FieldedItem>();
     EXPECT_EQ(c->target.Get(), crate->transform.Find("Lid")->gameObject());
 
-    LogCapture log;
-    Log::SetEcho(false);
-    EXPECT_EQ(te->InstantiateTemplate("NoSuchTemplate"), nullptr);
-    Log::SetEcho(true);
-    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    for (const char* broken : {"NoSuchTemplate", "HugeCrate"}) {
+        SCOPED_TRACE(broken);
+        LogCapture log;
+        Log::SetEcho(false);
+        EXPECT_EQ(te->InstantiateTemplate(broken), nullptr);
+        Log::SetEcho(true);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    }
+    EXPECT_EQ(FindGameObject("HugeCrate"), nullptr);
 }
 
 TEST_F(SceneFiles, InstantiateALiveObjectPointsInsideTheCopy) {
@@ -217,6 +221,10 @@ TEST_F(SceneFiles, BrokenFilesFailWithOneErrorAndLoadNothing) {
     };
     const Case cases[] = {
         {"BrokenJson", {"scenes/BrokenJson.json", "JSON"}},
+        // A number beyond a double is a JSON error like any other.
+        {"HugeNumber", {"scenes/HugeNumber.json", "not valid JSON", "1e400"}},
+        {"HugeTemplate",
+         {"scenes/HugeTemplate.json", "'Holder/Item'", "templates/HugeCrate.json", "not valid JSON"}},
         {"UnknownComponent", {"scenes/UnknownComponent.json", "'Holder/Item'", "NoSuchComponent"}},
         {"UnknownField", {"scenes/UnknownField.json", "'Holder/Item'", "'sped'"}},
         {"WrongType", {"scenes/WrongType.json", "'Holder/Item'", "'speed'", "wrong type"}},
@@ -225,7 +233,11 @@ TEST_F(SceneFiles, BrokenFilesFailWithOneErrorAndLoadNothing) {
         {"MissingPath", {"scenes/MissingPath.json", "'Holder/Item'", "'target'", "'Nowhere/Thing'"}},
         {"WrongRefType", {"scenes/WrongRefType.json", "'Holder/Item'", "'peer'", "'Plain'"}},
         {"MissingTemplate", {"scenes/MissingTemplate.json", "'Holder/Item'", "NoSuchTemplate"}},
-        {"BrokenTemplate", {"templates/BadCrate.json", "scenes/BrokenTemplate.json", "'BadCrate/Lid'", "'colour'"}},
+        {"BrokenTemplate",
+         {"templates/BadCrate.json", "scenes/BrokenTemplate.json", "'BadCrate/Lid'", "'colour'"}},
+        {"LostRefTemplate",
+         {"templates/LostRef.json (in scenes/LostRefTemplate.json)", "'Holder/LostRef/Lid'", "'target'",
+          "'Missing'"}},
         {"NoSuchScene", {"scenes/NoSuchScene.json"}},
     };
     ASSERT_TRUE(te->LoadSceneNow("Fields"));
@@ -272,4 +284,23 @@ TEST_F(SceneFiles, ReferencesDoNotReachIntoTheOutgoingScene) {
     ASSERT_TRUE(te->LoadSceneNow("New"));
     EXPECT_EQ(ItemAt("User")->target.Get(), FindGameObject("Shared"));
     EXPECT_TRUE(FindGameObject("Shared")->scene()->IsPersistent());
+}
+
+TEST(ContentNames, ATemplateNameCannotClimbOutOfTheContentFolder) {
+    TestEngine te;
+    for (const char* name : {"../../etc/passwd", "Particles/../../x", "a\\..\\..\\b"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        Log::SetEcho(false);
+        EXPECT_EQ(te->InstantiateTemplate(name), nullptr);
+        Log::SetEcho(true);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_NE(log.Entries()[0].text.find("not a name inside the content folder"), std::string::npos)
+            << log.Entries()[0].text;
+    }
+    EXPECT_FALSE(AssetStore::IsContentName("/etc/passwd"));
+    EXPECT_FALSE(AssetStore::IsContentName(".."));
+    EXPECT_TRUE(AssetStore::IsContentName("templates/Player.json"));
+    EXPECT_TRUE(AssetStore::IsContentName("templates/..x/a..b.json"));
 }

@@ -26,12 +26,7 @@ inline std::unique_ptr<DataSound> TableEntry(const std::string& id, std::shared_
 
 class AudioSceneTest : public ::testing::Test {
 protected:
-    AudioSceneTest() { DataSoundManager::ClearLoaded(); }
-    ~AudioSceneTest() override {
-        te.reset();
-        DataSoundManager::ClearLoaded();
-        Time::SetTimeScale(1.0f);
-    }
+    ~AudioSceneTest() override { te.reset(); }
     void Load(const std::string& name, const std::string& objectsJson) {
         te->engine().RegisterScene(name, Json::parse(R"({"objects":)" + objectsJson + "}"));
         ASSERT_TRUE(te->engine().LoadSceneNow(name));

@@ -142,7 +142,6 @@ TEST(DataSoundManager, MalformedTablesAreRefusedWithTheEntryNamed) {
 
 TEST(DataSoundManager, TheShippedTableCoversEverySoundAndIsSharedForTheRun) {
     TestEngine te;
-    DataSoundManager::ClearLoaded();
     LogCapture log;
     auto table = DataSoundManager::Load("Sounds");
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
@@ -159,7 +158,7 @@ TEST(DataSoundManager, TheShippedTableCoversEverySoundAndIsSharedForTheRun) {
     EXPECT_EQ(again.get(), table.get());
     auto next = again->GetCustomSound(GameSounds::PlayerStep)->Name();
     EXPECT_EQ(next, "P_Step_3");  // 2nd request overall (the loop above made the 1st)
-    DataSoundManager::ClearLoaded();
+    // A new run loads the table afresh.
+    te.Restart();
     EXPECT_EQ(DataSoundManager::Load("Sounds")->GetCustomSound(GameSounds::PlayerStep)->Name(), "P_Step_2");
-    DataSoundManager::ClearLoaded();
 }

@@ -129,11 +129,15 @@ TEST(PlayerAnimations, SubscribesOnceAndLeavesWhenDestroyed) {
     PlayerMove* pm = PlayerMove::GetInstance();
     std::size_t before = pm->m_OnAnimationUpdate.ListenerCount();
     te.Frames(30);
-    EXPECT_EQ(pm->m_OnAnimationUpdate.ListenerCount(), before + 1);
+    // Other feedback (the footsteps) listens too: count what this one adds.
+    const std::size_t subscribed = pm->m_OnAnimationUpdate.ListenerCount();
+    EXPECT_GT(subscribed, before);
+    te.Frames(30);
+    EXPECT_EQ(pm->m_OnAnimationUpdate.ListenerCount(), subscribed) << "once, not every frame";
     auto* feed = pm->gameObject()->GetComponent<PlayerAnimations>();
     Destroy(feed);
     te.Frames(1);
-    EXPECT_EQ(pm->m_OnAnimationUpdate.ListenerCount(), before);
+    EXPECT_EQ(pm->m_OnAnimationUpdate.ListenerCount(), subscribed - 1);
     te.Frames(10);  // the event goes on without it
     EXPECT_TRUE(pm->grounded);
 }

@@ -157,6 +157,10 @@ TEST_F(StoredRecordTest, EachStoredEntryStartsFromItsSlotsDefault) {
         {"text that does not parse", R"({"m_LevelData":[{"m_IsLocked":fal)", [](LevelData&) {}, true, 1, 0,
          ""},
         {"not an object", "[1,2]", [](LevelData&) {}, true, 1, 0, ""},
+        {"a member nested 100,000 deep",
+         WithRaw(LevelData::Default().ToJson(), "\"m_CollectedCoins\":0",
+                 "\"m_CollectedCoins\":" + std::string(100000, '[') + std::string(100000, ']')),
+         [](LevelData&) {}, true, 0, 1, "m_CollectedCoins"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,6 +21,8 @@ public:
     // reason in error when the file is missing or is not valid JSON.
     const Json* LoadJson(const std::string& relative, std::string& error);
     void ClearCache();
+    // A relative name that stays inside the content folder (no "..", not absolute).
+    static bool IsContentName(const std::string& relative);
 
 private:
     std::string m_Dir;

@@ -118,6 +118,13 @@ public:
     std::vector<Scene*> LoadedScenes() const;
     Scene* PersistentScene() const { return m_Persistent.get(); }
     std::vector<Scene*> AllScenes() const;  // loaded + persistent
+    // Calls visit(scene) for the loaded scenes, then the persistent one, until it returns true.
+    template <class Fn>
+    void VisitScenes(Fn&& visit) const {
+        for (auto& s : m_Scenes)
+            if (visit(s.get())) return;
+        visit(m_Persistent.get());
+    }
 
     // Routines (through Component::StartRoutine).
     RoutineHandle StartRoutine(Component* owner, Routine routine);

@@ -30,6 +30,10 @@ public:
 };
 
 // Collects every line logged while it exists (stackable, innermost last).
+// The first few problems of a list for one log line ("a; b; c; and 4 more"):
+// enough to find the rest in what was kept aside.
+std::string FirstProblems(const std::vector<std::string>& problems, std::size_t shown = 3);
+
 class LogCapture {
 public:
     LogCapture();

@@ -45,6 +45,7 @@ public:
         GameObject* root;    // relative root (template root), or null for the scene root
         std::string object;  // object path, for errors
         const void* slot;    // the member (or list) the reference is written to
+        std::string source;  // the file that gave the path, for errors
     };
     // A later value for the same slot (a scene overriding a template's
     // field) replaces the pending references of the earlier one.
@@ -53,12 +54,13 @@ public:
     }
     void AddReference(const void* slot, const std::string& path, const std::string& field, Resolver r) {
         m_Slots.insert(slot);
-        m_Refs.push_back({path, field, std::move(r), m_Root, m_Object, slot});
+        m_Refs.push_back({path, field, std::move(r), m_Root, m_Object, slot, m_Source});
     }
     std::vector<PendingRef> m_Refs;
     std::unordered_set<const void*> m_Slots;
     GameObject* m_Root = nullptr;
     std::string m_Object;
+    std::string m_Source;
 };
 
 // Maps an object of a copied hierarchy to its copy (Instantiate of live objects).
@@ -101,6 +103,7 @@ void Read(const Json& j, Vec4& v);
 void Read(const Json& j, Quat& v);
 void Read(const Json& j, std::vector<std::string>& v);
 void Read(const Json& j, std::vector<int>& v);
+void Read(const Json& j, std::vector<unsigned>& v);
 void Read(const Json& j, std::vector<float>& v);
 void Read(const Json& j, std::vector<Vec3>& v);
 template <class E>
@@ -110,8 +113,19 @@ void Read(const Json& j, E& v) {
     Read(j, n);
     v = static_cast<E>(n);
 }
+// The value through the readers above, for Property setters:
+// c.SetRadius(reflect::As<float>(j)).
+template <class T>
+T As(const Json& j) {
+    T v{};
+    Read(j, v);
+    return v;
+}
 
 bool IsNull(const Json& j);
+// A value as an error line shows it: scalars as written (texts cut short),
+// arrays and objects by kind only, so a deeply nested value cannot exhaust
+// the stack when it is printed.
 // The text of a path value; false for null or "" (no reference). Throws
 // LoadError for anything but text.
 bool ReadPath(const Json& j, std::string& out);

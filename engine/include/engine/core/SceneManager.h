@@ -35,15 +35,21 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return out;
 }
 
+// The first one, in the same order; builds no lists (single-instance
+// lookups may run every step).
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-    for (Scene* s : Engine::Get().AllScenes())
+    T* found = nullptr;
+    Engine::Get().VisitScenes([&](Scene* s) {
         for (GameObject* root : s->RootObjects()) {
             if (root->IsDestroying()) continue;
-            for (T* c : root->GetComponentsInChildren<T>(includeInactive))
-                if (!c->gameObject()->IsDestroying()) return c;
+            // Components of destroying objects are marked destroying too, and
+            // GetComponent skips those.
+            if ((found = root->GetComponentInChildren<T>(includeInactive))) return true;
         }
-    return nullptr;
+        return false;
+    });
+    return found;
 }
 
 inline GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/ParticleDrawList.h"
 #include "engine/render/UiDrawList.h"
 
 struct CameraView {
@@ -86,6 +87,7 @@ struct RenderFrame {
     EnvironmentData environment;
     std::vector<BatchDraw> batches;        // what the camera sees, by batch
     std::vector<BatchDraw> shadowBatches;  // shadow casters the sun's view sees
+    ParticleDrawList particles;  // over the world, under the canvas
     UiDrawList ui;
 };
 
@@ -97,4 +99,6 @@ struct RenderStats {
     int shadowInstances = 0;  // meshes drawn into the shadow map
     int culled = 0;           // meshes outside the camera's view, not drawn
     int canvasDrawCalls = 0;
+    int particleDrawCalls = 0;  // one per group of sprite and blending
+    int particles = 0;          // particles drawn
 };

@@ -9,6 +9,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/render/ImageData.h"
 #include "engine/render/InstanceBatcher.h"
+#include "engine/render/ParticleDrawList.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/UiDrawList.h"
 
@@ -49,6 +50,8 @@ public:
     bool HasWindow() const { return m_Window != nullptr; }
     void AddOverlay(const UiOverlay* overlay) { m_Overlays.push_back(overlay); }
     void AddWorldOverlay(const WorldOverlay* overlay) { m_WorldOverlays.push_back(overlay); }
+    // Particles drawn over the world, under the canvas (the particle world).
+    void AddParticleSource(const ParticleSource* source) { m_ParticleSources.push_back(source); }
     RenderBackend& Backend() { return *m_Backend; }
     // Counts of the last frame drawn.
     const RenderStats& Stats() const { return m_Stats; }
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<RenderBackend> m_Backend;
     std::vector<const UiOverlay*> m_Overlays;
     std::vector<const WorldOverlay*> m_WorldOverlays;
+    std::vector<const ParticleSource*> m_ParticleSources;
     RenderFrame m_Frame;
     RenderStats m_Stats;
     InstanceBatcher m_Batcher;

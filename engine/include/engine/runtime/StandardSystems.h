@@ -9,8 +9,11 @@
 //             poses follow this frame's parameters, late-frame work sees them
 //   Camera    late frame: virtual cameras, then the brains (final poses only)
 //   Audio     after the game's late-frame work, so this frame's changes are heard
+//   Particles after the frame hooks, the routines and animation (AfterFrame):
+//             every emitter advances by the frame's game time, so this frame's
+//             effects show in this frame's picture, on this frame's poses
 //   DebugDraw with gizmos only: clears at the frame's start, drawn with the world
-//   Render    draws the world, then the canvas over it
+//   Render    draws the world, its particles, then the canvas over it
 #include <string>
 
 #include "engine/core/EngineSystem.h"

@@ -27,8 +27,6 @@ public:
     // content/data/<name>.json, loaded once per run and shared by every scene
     // that names it (array entries keep cycling across scene loads).
     static std::shared_ptr<DataSoundManager> Load(const std::string& name);
-    // Forgets loaded tables (a fresh run; tests).
-    static void ClearLoaded();
     const std::string& Name() const { return m_Name; }
 
 private:
