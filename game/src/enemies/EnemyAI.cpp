@@ -4,6 +4,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "game/level/MoveToPoints.h"
 #include "game/level/TriggerParent.h"
 #include "game/player/CharacterMotor.h"
 #include "game/player/DealDamage.h"
@@ -107,4 +108,8 @@ void EnemyAI::Die() {
         capsule->SetCenter(kDeadCapsuleCenter);
         capsule->SetHeight(kDeadCapsuleHeight);
     }
+    // A defeated enemy stays where it fell: its patrol would otherwise keep
+    // pushing it along the way-points, against the zeroed velocity of every
+    // frame.
+    if (auto* patrol = gameObject()->GetComponent<MoveToPoints>()) patrol->SetEnabled(false);
 }

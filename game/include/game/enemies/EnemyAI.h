@@ -19,7 +19,8 @@
 //
 // Every physics step, dead or alive, the motor brakes and turns the body
 // towards its velocity with its own settings. On death the enemy tells the
-// level's enemy counter and its capsule is reshaped to the lying-down one.
+// level's enemy counter, its capsule is reshaped to the lying-down one, and
+// a patrol (MoveToPoints) on it stops, so it stays where it fell.
 //
 // Taken when created from its own object: CharacterMotor, DealDamage, Health;
 // and the player's Health through PlayerMove::GetInstance(). A level without
