@@ -1,6 +1,6 @@
 // Whole frames of play, as the game runs them (every system, headless): the
 // Sandbox with the player running, and a stress scene of 300 spinning coin
-// triggers, 30 walking characters, 10 moving platforms and a HUD. Reports
+// triggers, 30 patrolling raccoons, 10 moving platforms and a HUD. Reports
 // the frame's CPU time and the heap allocations of a steady frame (goal: 0).
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,6 @@
 #include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/StandardSystems.h"
-#include "game/player/CharacterMotor.h"
 
 // Every heap allocation of the process, counted.
 namespace {
@@ -40,19 +39,6 @@ struct BenchSpin : Component {
 };
 HH_COMPONENT(BenchSpin).Field("speed", &BenchSpin::speed);
 
-// Walks between random points of the field through its motor, as enemies do.
-struct BenchWander : Component {
-    Vec3 target{0.0f};
-    void OnPhysicsStep() override {
-        auto* motor = gameObject()->GetComponent<CharacterMotor>();
-        if (!motor) return;
-        if (motor->MoveTo(target)) target = Vec3(Random::Range(-20.0f, 20.0f), 0.0f, Random::Range(-20.0f, 20.0f));
-        motor->ManageSpeed();
-        motor->RotateToVelocity();
-    }
-};
-HH_COMPONENT(BenchWander);
-
 Json Stress() {
     Json objects = Json::array();
     objects.push_back({{"name", "Main Camera"},
@@ -73,15 +59,19 @@ Json Stress() {
               {{{"type", "MeshRenderer"}, {"mesh", "Coin"}, {"color", {1, 0.8 + (i % 5) * 0.04, 0.1, 1}}},
                {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.5}},
                {{"type", "BenchSpin"}}}}});
+    // Raccoons patrolling 4 x 4 squares, chasing and swiping at the player
+    // when it runs by. Neither side can die (swipes do no damage, bounces
+    // leave plenty of hit points), so every measured frame is a steady one
+    // and the chases go on.
     for (int i = 0; i < 30; ++i)
-        objects.push_back({{"name", "Walker" + std::to_string(i)},
-                           {"position", {(i % 6) * 6.0 - 15, 1.2, (i / 6) * 6.0 - 12}},
-                           {"components",
-                            {{{"type", "Rigidbody"}, {"mass", 1}, {"constraints", {"FreezeRotation"}}},
-                             {{"type", "CapsuleCollider"}, {"radius", 0.5}, {"height", 2}},
-                             {{"type", "MeshRenderer"}, {"mesh", "Capsule"}, {"color", {0.5, 0.5, 0.55, 1}}},
-                             {{"type", "CharacterMotor"}},
-                             {{"type", "BenchWander"}}}}});
+        objects.push_back({{"template", "PatrolEnemy"},
+                           {"name", "Raccoon" + std::to_string(i)},
+                           {"position", {(i % 6) * 6.0 - 15, 0, (i / 6) * 6.0 - 12}},
+                           {"overrides",
+                            {{"Raccoon",
+                              {{"components",
+                                {{{"type", "DealDamage"}, {"m_Damage", 0}},
+                                 {{"type", "EnemyHealth"}, {"m_CurrentHealth", 1000000}}}}}}}}});
     for (int i = 0; i < 10; ++i)
         objects.push_back(
             {{"name", "Platform" + std::to_string(i)},
@@ -101,10 +91,11 @@ Json Stress() {
                                       {"anchoredPosition", {100 + i * 120, -100}},
                                       {"sizeDelta", {100, 100}}},
                                      {{"type", "Image"}, {"sprite", "builtin:circle"}}}}});
-    hud["children"].push_back({{"name", "Label"},
-                               {"components",
-                                {{{"type", "RectTransform"}, {"anchoredPosition", {0, 400}}, {"sizeDelta", {600, 120}}},
-                                 {{"type", "Text"}, {"text", "Level 1"}, {"fontSize", 80}}}}});
+    hud["children"].push_back(
+        {{"name", "Label"},
+         {"components",
+          {{{"type", "RectTransform"}, {"anchoredPosition", {0, 400}}, {"sizeDelta", {600, 120}}},
+           {{"type", "Text"}, {"text", "Level 1"}, {"fontSize", 80}}}}});
     objects.push_back(hud);
     objects.push_back({{"template", "Player"}, {"position", {0, 1.2, -20}}});
     return Json{{"objects", objects}};
