@@ -1,7 +1,8 @@
 // Whole frames of play, as the game runs them (every system, headless): the
-// Sandbox with the player running, and a stress scene of 300 spinning coin
-// triggers, 30 patrolling raccoons, 10 moving platforms and a HUD. Reports
-// the frame's CPU time and the heap allocations of a steady frame (goal: 0).
+// Sandbox with the player running, and a stress scene of 300 coins (the
+// real coin template, driven by one CoinManager), 30 patrolling raccoons,
+// 10 moving platforms and the level HUD. Reports the frame's CPU time and
+// the heap allocations of a steady frame (goal: 0).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -33,12 +34,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
-struct BenchSpin : Component {
-    float speed = 180.0f;
-    void OnFrame() override { transform().Rotate(Vec3(0, speed * Time::deltaTime(), 0)); }
-};
-HH_COMPONENT(BenchSpin).Field("speed", &BenchSpin::speed);
-
 Json Stress() {
     Json objects = Json::array();
     objects.push_back({{"name", "Main Camera"},
@@ -51,14 +46,14 @@ Json Stress() {
                        {"components",
                         {{{"type", "BoxCollider"}, {"size", {60, 1, 60}}},
                          {{"type", "MeshRenderer"}, {"mesh", "Box"}, {"size", {60, 1, 60}}}}}});
+    // The coins spin in a field the player runs round; those it passes fly
+    // to it and are picked up as in play, the rest keep spinning.
+    objects.push_back({{"name", "CoinManager"}, {"components", {{{"type", "CoinManager"}}}}});
     for (int i = 0; i < 300; ++i)
-        objects.push_back(
-            {{"name", "Coin" + std::to_string(i)},
-             {"position", {(i % 20) * 2.0 - 20, 1.5, (i / 20) * 2.0 - 15}},
-             {"components",
-              {{{"type", "MeshRenderer"}, {"mesh", "Coin"}, {"color", {1, 0.8 + (i % 5) * 0.04, 0.1, 1}}},
-               {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.5}},
-               {{"type", "BenchSpin"}}}}});
+        objects.push_back({{"template", "Coin"},
+                           {"name", "Coin" + std::to_string(i)},
+                           {"position", {(i % 20) * 2.0 - 20, 1.5, (i / 20) * 2.0 - 15}},
+                           {"rotation", {0, (i * 37) % 360, 0}}});
     // Raccoons patrolling 4 x 4 squares, chasing and swiping at the player
     // when it runs by. Neither side can die (swipes do no damage, bounces
     // leave plenty of hit points), so every measured frame is a steady one
@@ -81,22 +76,7 @@ Json Stress() {
                {{"type", "BoxCollider"}, {"size", {3, 0.4, 3}}},
                {{"type", "MeshRenderer"}, {"mesh", "Box"}, {"size", {3, 0.4, 3}}},
                {{"type", "PlatformMover"}, {"travel", {0, 0, 6}}, {"speed", 2}, {"pause", 0.5}}}}});
-    Json hud = {{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", Json::array()}};
-    for (int i = 0; i < 6; ++i)
-        hud["children"].push_back({{"name", "Icon" + std::to_string(i)},
-                                   {"components",
-                                    {{{"type", "RectTransform"},
-                                      {"anchorMin", {0, 1}},
-                                      {"anchorMax", {0, 1}},
-                                      {"anchoredPosition", {100 + i * 120, -100}},
-                                      {"sizeDelta", {100, 100}}},
-                                     {{"type", "Image"}, {"sprite", "builtin:circle"}}}}});
-    hud["children"].push_back(
-        {{"name", "Label"},
-         {"components",
-          {{{"type", "RectTransform"}, {"anchoredPosition", {0, 400}}, {"sizeDelta", {600, 120}}},
-           {{"type", "Text"}, {"text", "Level 1"}, {"fontSize", 80}}}}});
-    objects.push_back(hud);
+    objects.push_back({{"template", "LevelHud"}});
     objects.push_back({{"template", "Player"}, {"position", {0, 1.2, -20}}});
     return Json{{"objects", objects}};
 }

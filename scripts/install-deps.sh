@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config git
       libbullet-dev libsdl2-dev libglm-dev nlohmann-json3-dev libstb-dev
-      fonts-dejavu-core libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+      fonts-dejavu-core fonts-comfortaa libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth libgl1-mesa-dri libegl1 libgl1
       clang libclang-rt-14-dev)
 missing=()

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextureStore.h"
 
@@ -36,11 +37,14 @@ Font::~Font() = default;
 Font* Font::Get(const std::string& path) {
     auto& cache = Cache();
     auto it = cache.find(path);
-    if (it != cache.end()) return it->second.get();
+    if (it != cache.end()) return it->second || path == kDefaultPath ? it->second.get() : Get(kDefaultPath);
+    // The game's own fonts are named by their place in the content folder.
+    std::string file = !path.empty() && path[0] != '/' ? Assets::Path(path) : path;
     std::unique_ptr<Font> font(new Font());
-    if (!font->Bake(path)) {
+    if (!font->Bake(file)) {
         cache.emplace(path, nullptr);  // logged once
-        return nullptr;
+        // Any text is better than none: a missing font draws in DejaVu.
+        return path == kDefaultPath ? nullptr : Get(kDefaultPath);
     }
     return cache.emplace(path, std::move(font)).first->second.get();
 }

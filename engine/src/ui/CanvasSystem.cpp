@@ -18,6 +18,8 @@ float ReferenceScale() { return Screen::height / RectTransform::kReferenceHeight
 }  // namespace
 
 Vec2 PointerEventData::ReferencePosition() const { return position / ReferenceScale(); }
+Vec2 PointerEventData::ReferenceDelta() const { return delta / ReferenceScale(); }
+Vec2 PointerEventData::ReferencePressPosition() const { return pressPosition / ReferenceScale(); }
 
 void Canvas::OnEnable() {
     if (auto* s = System()) s->Add(this);
@@ -98,10 +100,36 @@ GameObject* CanvasSystem::Raycast(Vec2 p) const {
     return hit ? hit.elements->At(hit.element).object : nullptr;
 }
 
-Component* CanvasSystem::HandlerAt(const Hit& hit) {
-    if (!hit) return nullptr;
-    const CanvasElements::Handler* h = hit.elements->HandlerFor(hit.element);
-    return h ? h->component : nullptr;
+CanvasSystem::Target CanvasSystem::TargetAt(const Hit& hit, unsigned events) {
+    if (!hit) return {};
+    const CanvasElements::Handler* h = hit.elements->HandlerFor(hit.element, events);
+    if (!h) return {};
+    const CanvasElements::Element& e = hit.elements->At(h->element);
+    if (!e.interactable) return {};
+    UiRect area = e.area;
+    if (e.clipped) area = UiRect{glm::max(area.min, e.clip.min), glm::min(area.max, e.clip.max)};
+    return Target{e.object, area};
+}
+
+template <class Fn>
+void CanvasSystem::Send(const Target& target, unsigned family, Fn&& fn) {
+    GameObject* go = target.object.Get();
+    if (!go) return;
+    // By index, over the components there were: a handler may add some.
+    const std::size_t n = go->components().size();
+    for (std::size_t i = 0; i < n && i < go->components().size(); ++i) {
+        Component* c = go->components()[i].get();
+        if (c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+        if (auto* h = dynamic_cast<PointerHandler*>(c); h && (h->HandledPointerEvents() & family) != 0)
+            fn(*h);
+    }
+}
+
+float CanvasSystem::DragThresholdOf(const Target& target) {
+    // The largest of the object's handlers, so none begins a drag too early.
+    float threshold = 0.0f;
+    Send(target, kDragEvents, [&](PointerHandler& h) { threshold = std::max(threshold, h.DragThreshold()); });
+    return threshold;
 }
 
 void CanvasSystem::BeginFrame() {
@@ -109,53 +137,124 @@ void CanvasSystem::BeginFrame() {
 }
 
 void CanvasSystem::HandlePointer(int id, PointerEvent::Type type, Vec2 topLeft) {
+    if (id < Input::kMinPointerId || id > Input::kMaxPointerId) return;
+    // A handler that feeds pointer events in (a test, a tutorial hand) has
+    // them handled after the event it is handling, in order.
+    if (m_Dispatching) {
+        m_Queued.push_back({id, type, topLeft});
+        return;
+    }
+    m_Dispatching = true;
+    Dispatch(id, type, topLeft);
+    for (std::size_t i = 0; i < m_Queued.size(); ++i) {
+        QueuedPointer q = m_Queued[i];
+        Dispatch(q.id, q.type, q.topLeft);
+    }
+    m_Queued.clear();
+    m_Dispatching = false;
+}
+
+void CanvasSystem::CollectHover(const Hit& hit) {
+    m_NextHover.clear();
+    if (!hit) return;
+    hit.elements->ForEachHandler(hit.element, kHoverEvents, [&](const CanvasElements::Handler& h) {
+        if (hit.elements->At(h.element).interactable)
+            m_NextHover.push_back(HandlerRef{h.component, h.handler});
+    });
+}
+
+void CanvasSystem::MoveHover(PointerState& s, const PointerEventData& data) {
+    auto contains = [](const std::vector<HandlerRef>& list, const HandlerRef& t) {
+        for (const HandlerRef& x : list)
+            if (x.Is(t)) return true;
+        return false;
+    };
+    // Everything to call is known before the first call, which may change
+    // the canvas; the lists swap so their room is kept.
+    std::swap(s.hovered, m_NextHover);  // s.hovered: now; m_NextHover: before
+    for (const HandlerRef& t : m_NextHover)
+        if (!contains(s.hovered, t))
+            if (PointerHandler* h = t.Live()) h->OnPointerExit(data);
+    for (std::size_t i = s.hovered.size(); i-- > 0;)
+        if (!contains(m_NextHover, s.hovered[i]))
+            if (PointerHandler* h = s.hovered[i].Live()) h->OnPointerEnter(data);
+}
+
+void CanvasSystem::Release(PointerState& s, PointerEventData& data) {
+    data.pressPosition = s.pressPosition;
+    data.delta = data.position - s.lastPosition;
+    s.lastPosition = data.position;
+    Target clickTarget = TargetAt(RaycastElement(data.ReferencePosition()), kPressEvents);
+    Target press = s.press, drag = s.drag;
+    // Released over it, or over where it was pressed: a button that shrinks
+    // under the finger while pressed still clicks when lifted at its edge.
+    bool click = s.clickable && (press.Is(clickTarget) || press.area.Contains(data.ReferencePosition()));
+    bool dragging = s.dragging;
+    s.down = false;
+    s.press = {};
+    s.drag = {};
+    s.clickable = s.dragging = false;
+    Send(press, kPressEvents, [&](PointerHandler& h) { h.OnPointerUp(data); });
+    // Still there (the up may have destroyed it) and still under the pointer.
+    if (click) Send(press, kPressEvents, [&](PointerHandler& h) { h.OnPointerClick(data); });
+    if (dragging) Send(drag, kDragEvents, [&](PointerHandler& h) { h.OnEndDrag(data); });
+    // A lifted finger is over nothing.
+    while (!s.hovered.empty()) {
+        HandlerRef t = s.hovered.front();
+        s.hovered.erase(s.hovered.begin());
+        if (PointerHandler* h = t.Live()) h->OnPointerExit(data);
+    }
+}
+
+void CanvasSystem::Dispatch(int id, PointerEvent::Type type, Vec2 topLeft) {
+    if (m_Pointers.empty())
+        m_Pointers.resize(static_cast<std::size_t>(Input::kMaxPointerId - Input::kMinPointerId + 1));
+    PointerState& s = m_Pointers[static_cast<std::size_t>(id - Input::kMinPointerId)];
     PointerEventData data;
     data.pointerId = id;
     data.position = Vec2(topLeft.x, static_cast<float>(Screen::height) - topLeft.y);
-    auto release = [&](const Press& press) {
-        data.pressPosition = press.pressPosition;
-        data.delta = data.position - press.lastPosition;
-        if (!press.handler.Get()) return;
-        press.calls->OnPointerUp(data);
-        // Still alive and still under the pointer: that is a click.
-        Component* owner = press.handler.Get();
-        if (owner && HandlerAt(RaycastElement(data.ReferencePosition())) == owner)
-            press.calls->OnPointerClick(data);
-    };
-    auto pressOf = [&] {
-        return std::find_if(m_Presses.begin(), m_Presses.end(), [&](const auto& p) { return p.first == id; });
-    };
-    auto it = pressOf();
     if (type == PointerEvent::Type::Down) {
-        if (it != m_Presses.end()) {  // an up we never saw: finish that press first
-            Press old = it->second;
-            m_Presses.erase(it);
-            release(old);
-        }
+        if (s.down) Release(s, data);  // an up we never saw: finish that press first
         Hit hit = RaycastElement(data.ReferencePosition());
-        const CanvasElements::Handler* h = hit ? hit.elements->HandlerFor(hit.element) : nullptr;
-        Press press;
-        press.handler = h ? h->component : nullptr;
-        press.calls = h ? h->handler : nullptr;
-        press.element = hit ? hit.elements->At(hit.element).object : nullptr;
-        press.pressPosition = press.lastPosition = data.position;
-        // The release's hooks may have pressed this pointer again: this press wins.
-        if (auto again = pressOf(); again != m_Presses.end())
-            again->second = press;
-        else
-            m_Presses.emplace_back(id, press);
+        s.down = true;
+        s.pressPosition = s.lastPosition = data.position;
+        s.press = TargetAt(hit, kPressEvents);
+        s.clickable = static_cast<bool>(s.press);
+        s.drag = TargetAt(hit, kDragEvents);
+        s.dragThreshold = DragThresholdOf(s.drag);
+        s.dragging = false;
+        CollectHover(hit);
+        Target press = s.press;
         data.pressPosition = data.position;
-        if (h) h->handler->OnPointerDown(data);
-    } else if (it != m_Presses.end()) {
-        if (type == PointerEvent::Type::Drag) {
-            data.pressPosition = it->second.pressPosition;
-            data.delta = data.position - it->second.lastPosition;
-            it->second.lastPosition = data.position;
-            if (it->second.handler.Get()) it->second.calls->OnDrag(data);
-        } else {
-            Press press = it->second;
-            m_Presses.erase(it);
-            release(press);
-        }
+        data.delta = Vec2(0.0f);
+        MoveHover(s, data);
+        Send(press, kPressEvents, [&](PointerHandler& h) { h.OnPointerDown(data); });
+        return;
     }
+    if (!s.down) return;
+    if (type == PointerEvent::Type::Up) {
+        Release(s, data);
+        return;
+    }
+    data.pressPosition = s.pressPosition;
+    data.delta = data.position - s.lastPosition;
+    s.lastPosition = data.position;
+    Hit hit = RaycastElement(data.ReferencePosition());
+    CollectHover(hit);
+    Target press = s.press, drag = s.drag;
+    bool begin = !s.dragging && drag &&
+                 glm::length(data.ReferencePosition() - data.ReferencePressPosition()) >= s.dragThreshold;
+    bool cancel = begin && press && !press.Is(drag);
+    if (begin) s.dragging = true;
+    if (cancel) {
+        s.press = {};
+        s.clickable = false;
+    }
+    bool dragging = s.dragging;
+    MoveHover(s, data);
+    // A drag that begins elsewhere takes the pointer from the press: the
+    // pressed button lets go without a click.
+    if (cancel) Send(press, kPressEvents, [&](PointerHandler& h) { h.OnPointerUp(data); });
+    if (begin) Send(drag, kDragEvents, [&](PointerHandler& h) { h.OnBeginDrag(data); });
+    if (dragging) Send(drag, kDragEvents, [&](PointerHandler& h) { h.OnDrag(data); });
 }

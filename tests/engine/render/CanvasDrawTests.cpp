@@ -106,9 +106,9 @@ TEST(Font, BrokenUtf8AndUnknownCharactersStillDraw) {
     EXPECT_EQ(list.Vertices().size(), 4u * 6u) << "each bad byte and the euro sign show as '?'";
 }
 
-TEST(Font, MissingFileIsReportedNotFatal) {
+TEST(Font, MissingFileIsReportedAndDrawsInDejaVu) {
     LogCapture log;
-    EXPECT_EQ(Font::Get("/nonexistent/font.ttf"), nullptr);
+    EXPECT_EQ(Font::Get("/nonexistent/font.ttf"), Font::Get());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Font could not be read: /nonexistent/font.ttf"));
 }
 }  // namespace

@@ -71,7 +71,7 @@ UiDrawList FreshDraw(const std::vector<Canvas*>& canvases) {
         FreshWalk(canvas->gameObject(), true, [&](GameObject* go) {
             UiRect r = FreshRect(go);
             for (Graphic* g : go->GetComponents<Graphic>())
-                if (g->enabled()) g->Draw(list, UiRect{r.min * scale, r.max * scale}, scale);
+                if (g->enabled()) g->Draw(list, UiRect{r.min * scale, r.max * scale}, scale, 1.0f);
         });
     }
     return list;
@@ -416,7 +416,7 @@ TEST_F(CanvasCache, LabelsFollowTheirTextFontSizeAndScreen) {
         UiDrawList list;
         float scale = Screen::height / RectTransform::kReferenceHeight;
         UiRect r = Rt(label)->GetRect();
-        t.Draw(list, UiRect{r.min * scale, r.max * scale}, scale);
+        t.Draw(list, UiRect{r.min * scale, r.max * scale}, scale, 1.0f);
         return list;
     };
     ExpectSameLists(Drawn(), fresh(), "first");

@@ -188,7 +188,7 @@ TEST_P(ImageFill, ShrinksTheQuadAndItsUvs) {
     image.fillOrigin = c.origin;
     image.fillAmount = c.amount;
     UiDrawList list;
-    image.Draw(list, UiRect{Vec2(0.0f), Vec2(100.0f)}, 1.0f);
+    image.Draw(list, UiRect{Vec2(0.0f), Vec2(100.0f)}, 1.0f, 1.0f);
     Vec2 lo(1e9f), hi(-1e9f);
     for (const UiVertex& v : list.Vertices()) {
         lo = glm::min(lo, v.position);

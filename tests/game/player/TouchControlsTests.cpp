@@ -28,7 +28,9 @@ struct Rig {
     Rig() {
         Screen::SetSize(1280, 720);
         LoadSandbox(te);
-        te.Frames(1);
+        // The scene opens under its fader's black cover, which takes every
+        // touch until it has faded away (after 1 s, over 0.7 s).
+        te.Seconds(1.75);
         stick = FindObjectOfType<JoystickArea>();
         knob = stick->m_Joystick.Get();
         base = stick->m_JoystickBackground.Get();

@@ -24,9 +24,10 @@ bool HaveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 
 
 Picture Shoot(int width, int height, const std::string& dir) {
     std::string png = dir + "/shot.png";
+    // Frame 120 is past the scene's opening fade (black for 1 s, then 0.7 s).
     std::string cmd = "xvfb-run -a -s '-screen 0 " + std::to_string(width) + "x" + std::to_string(height) +
                       "x24' env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " HATHEIST_BIN
-                      " --scene Sandbox --frames 60 --fixed-dt 0.0166667 --data-dir " + dir +
+                      " --scene Sandbox --frames 120 --fixed-dt 0.0166667 --data-dir " + dir +
                       " --width " + std::to_string(width) + " --height " + std::to_string(height) +
                       " --screenshot " + png + " > " + dir + "/log.txt 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;

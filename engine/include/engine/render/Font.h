@@ -13,7 +13,9 @@ public:
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
     ~Font();
-    // The font at `path`, baked once and kept; null (logged) if it cannot be read.
+    // The font at `path` (absolute, or relative to the content folder),
+    // baked once and kept. One that cannot be read is logged once and
+    // DejaVu Sans is given in its place; null only if that fails too.
     static Font* Get(const std::string& path = kDefaultPath);
     static void ClearCache();
 

@@ -29,13 +29,23 @@ public:
     void AddRadial(const std::string& texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& color,
                    float amount, bool clockwise = true);
 
+    // Geometry added while a clip rect is set is cut to it (on the CPU, so
+    // the list stays a plain triangle list); masks use it. Clear() lifts it.
+    void SetClipRect(Vec2 min, Vec2 max);
+    void ClearClipRect() { m_Clipping = false; }
+    bool Clipping() const { return m_Clipping; }
+
     const std::vector<UiVertex>& Vertices() const { return m_Vertices; }
     const std::vector<UiCommand>& Commands() const { return m_Commands; }
     bool Empty() const { return m_Vertices.empty(); }
 
 private:
     UiCommand& CommandFor(const std::string& texture);
+    void AddClippedTriangle(const std::string& texture, const UiVertex& a, const UiVertex& b,
+                            const UiVertex& c);
     std::vector<UiVertex> m_Vertices;
     std::vector<UiCommand> m_Commands;
     std::vector<std::string> m_SpareKeys;
+    bool m_Clipping = false;
+    Vec2 m_ClipMin{0.0f}, m_ClipMax{0.0f};
 };

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
@@ -46,24 +47,68 @@ private:
         int element = -1;
         explicit operator bool() const { return elements != nullptr; }
     };
-    struct Press {
-        Ref<Component> handler;           // the component that took the press
+    // One handler, kept by a weak reference (hover goes handler by handler).
+    struct HandlerRef {
+        Ref<Component> component;
         PointerHandler* calls = nullptr;  // the same object, as a handler
-        Ref<GameObject> element;          // what was hit
-        Vec2 pressPosition{0.0f};
+        PointerHandler* Live() const { return component.Get() ? calls : nullptr; }
+        bool Is(const HandlerRef& o) const { return component.Get() && component.Get() == o.component.Get(); }
+    };
+    // The object a press or a drag went to: every handler on it that takes
+    // events of that family gets them, as a button and the trigger that
+    // shrinks it both do.
+    struct Target {
+        Ref<GameObject> object;
+        UiRect area;  // where the object was drawn (and not masked) when it was found
+        bool Is(const Target& o) const { return object.Get() && object.Get() == o.object.Get(); }
+        explicit operator bool() const { return object.Get() != nullptr; }
+    };
+    // One pointer between its down and its up.
+    struct PointerState {
+        bool down = false;
+        Vec2 pressPosition{0.0f};  // pixels, origin bottom left
         Vec2 lastPosition{0.0f};
+        Target press;            // takes the up, and the click if still eligible
+        bool clickable = false;  // false once a drag elsewhere cancelled the press
+        Target drag;             // takes the drag once it begins
+        float dragThreshold = 0.0f;
+        bool dragging = false;
+        std::vector<HandlerRef> hovered;  // entered, nearest first
+    };
+    struct QueuedPointer {
+        int id;
+        PointerEvent::Type type;
+        Vec2 topLeft;
     };
     // Slots of the canvases in drawing order (sortOrder, then order of
     // enabling), sorted again only when a canvas comes, goes or changes its
     // sortOrder.
     const std::vector<std::uint32_t>& DrawingOrder() const;
     Hit RaycastElement(Vec2 referencePoint) const;
-    static Component* HandlerAt(const Hit& hit);
+    // The handler of a hit for events of those kinds, if it may take them.
+    static Target TargetAt(const Hit& hit, unsigned events);
+    // Calls fn(handler) for each active handler on the target's object that
+    // takes events of `family`, in component order.
+    template <class Fn>
+    static void Send(const Target& target, unsigned family, Fn&& fn);
+    static float DragThresholdOf(const Target& target);
+    // Handles one event; handlers' calls to HandlePointer wait for it to end.
+    void Dispatch(int id, PointerEvent::Type type, Vec2 topLeftPixels);
+    void Release(PointerState& s, PointerEventData& data);
+    // The handlers the pointer is over now, into m_NextHover.
+    void CollectHover(const Hit& hit);
+    // Exits what the pointer left and enters what it came to.
+    void MoveHover(PointerState& s, const PointerEventData& data);
 
     mutable std::vector<Slot> m_Slots;  // unordered: removal swaps the last one in
     mutable std::vector<std::uint32_t> m_Order;
     mutable std::vector<int> m_OrderKeys;  // each slot's sortOrder when sorted
     mutable bool m_OrderDirty = false;
     std::uint64_t m_NextSequence = 0;
-    std::vector<std::pair<int, Press>> m_Presses;  // by pointer id; a handful at most
+    // By pointer id, from Input::kMinPointerId: states live for the run, so
+    // their lists keep their room and a steady frame allocates nothing.
+    std::vector<PointerState> m_Pointers;
+    std::vector<HandlerRef> m_NextHover;
+    std::vector<QueuedPointer> m_Queued;
+    bool m_Dispatching = false;
 };

@@ -9,7 +9,8 @@
 // Coins never update themselves: the level's CoinManager calls Process()
 // for every registered coin once a frame, so a field of coins costs one
 // frame hook in all. The flight's gains grow once per frame, not per
-// second, so a coin accelerates faster at a higher frame rate.
+// second, so a coin accelerates faster at a higher frame rate; a frame with
+// no game time (the game paused) neither spins, moves nor grows them.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"

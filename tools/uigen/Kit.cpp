@@ -1,0 +1,346 @@
+// The menus' kit. Buttons and panels are white and grey so that an image's
+// colour tints them (a green play button, an orange store button); their
+// rounded corners lie in the borders a sliced image keeps at a fixed size:
+//   panel.png                     256 x 256, borders 72 on every side
+//   button.png, button_pressed.png 256 x 256, borders left 80, bottom 88,
+//                                  right 80, top 80
+//   button_round*.png             256 x 256, drawn whole (not sliced)
+//   bar_fill.png                  256 x 64, a capsule for filled bars
+//   gradient.png                  8 x 256, white from clear (bottom) to solid
+// Icons are 256 x 256: white (to sit on a coloured button) or in their own
+// colours (star, coin, heart, lock, store), always with the dark outline.
+#include "Kit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+using namespace uigen;
+using Shape = std::function<float(float, float)>;
+
+constexpr float kPi = 3.14159265f;
+constexpr Rgba kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Rgba kWhiteShade{0.86f, 0.89f, 0.96f, 1.0f};
+constexpr Rgba kLip{0.66f, 0.70f, 0.82f, 1.0f};
+constexpr Rgba kRed{1.0f, 0.33f, 0.33f, 1.0f};
+constexpr Rgba kRedShade{0.84f, 0.15f, 0.22f, 1.0f};
+constexpr Rgba kGold{1.0f, 0.86f, 0.28f, 1.0f};
+constexpr Rgba kGoldShade{0.96f, 0.58f, 0.10f, 1.0f};
+
+// One part of an icon: its shape and its face, lighter at the top.
+struct Part {
+    Shape shape;
+    Rgba top, bottom;
+};
+
+Rgba Gradient(const Rgba& top, const Rgba& bottom, float y, float from = -0.8f, float to = 0.8f) {
+    return Mix(bottom, top, Smooth(from, to, y));
+}
+
+// A soft shadow under the whole shape, a dark outline around it, then each
+// part's face with a light rim along its top edges.
+void PaintIcon(Picture& p, const std::vector<Part>& parts, float outline = 0.085f) {
+    auto all = [&](float x, float y) {
+        float d = 1e9f;
+        for (const Part& part : parts) d = std::min(d, part.shape(x, y));
+        return d;
+    };
+    p.PaintShape(
+        WithAlpha(kInk, 0.32f), [&](float x, float y) { return all(x, y + 0.05f) - outline; }, 0.05f);
+    p.PaintShape(kInk, [&](float x, float y) { return all(x, y) - outline; });
+    for (const Part& part : parts) {
+        p.PaintShape([&](float, float y) { return Gradient(part.top, part.bottom, y); }, part.shape);
+        p.PaintShape(WithAlpha(kWhite, 0.42f), [&](float x, float y) {
+            return sdf::Intersect(part.shape(x, y) + 0.045f, -part.shape(x, y + 0.11f));
+        });
+    }
+}
+
+// A round-cornered polygon: the corners' rounding grows it by `round`.
+Shape Rounded(std::vector<std::pair<float, float>> points, float round) {
+    return [points = std::move(points), round](float x, float y) {
+        return PolygonDistance(points, x, y) - round;
+    };
+}
+
+std::vector<std::pair<float, float>> StarPoints(float cx, float cy, float outer, float inner) {
+    std::vector<std::pair<float, float>> v;
+    for (int k = 0; k < 10; ++k) {
+        float r = k % 2 == 0 ? outer : inner;
+        float a = kPi * 0.5f + k * kPi / 5.0f;
+        v.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return v;
+}
+
+// A stroke of radius r along a circular arc from angle a0 to a1 (radians).
+Shape Arc(float cx, float cy, float radius, float a0, float a1, float r) {
+    return [=](float x, float y) {
+        float d = 1e9f;
+        const int n = 24;
+        for (int k = 0; k < n; ++k) {
+            float t0 = a0 + (a1 - a0) * k / n, t1 = a0 + (a1 - a0) * (k + 1) / n;
+            d = std::min(d, sdf::Segment(x, y, cx + radius * std::cos(t0), cy + radius * std::sin(t0),
+                                         cx + radius * std::cos(t1), cy + radius * std::sin(t1), r));
+        }
+        return d;
+    };
+}
+
+// An ellipse tilted by `angle`, with half axes a and b.
+Shape Ellipse(float cx, float cy, float a, float b, float angle) {
+    return [=](float x, float y) {
+        float c = std::cos(angle), s = std::sin(angle);
+        float u = (x - cx) * c + (y - cy) * s, v = -(x - cx) * s + (y - cy) * c;
+        return (std::hypot(u / a, v / b) - 1.0f) * std::min(a, b);
+    };
+}
+
+// The red slash that marks something as switched off.
+void PaintSlash(Picture& p) {
+    PaintIcon(p,
+              {{[](float x, float y) { return sdf::Segment(x, y, -0.62f, 0.62f, 0.62f, -0.62f, 0.085f); },
+                kRed, kRedShade}},
+              0.075f);
+}
+
+// ---- buttons and panels -----------------------------------------------------
+
+// A rounded button with a lip: the face sits `raise` above the darker base,
+// so it looks pushable; pressed, it sits down on it.
+Picture RoundedButton(bool pressed) {
+    Picture p(256);
+    const float cy = 0.03f, hx = 0.88f, hy = 0.84f, r = 0.44f, o = 0.075f, lip = pressed ? 0.0f : 0.14f;
+    p.PaintShape(
+        WithAlpha(kInk, pressed ? 0.25f : 0.35f),
+        [&](float x, float y) { return sdf::Box(x, y, 0.0f, cy - 0.07f, hx, hy, r); }, 0.06f);
+    p.PaintShape(kInk, [&](float x, float y) { return sdf::Box(x, y, 0.0f, cy, hx, hy, r); });
+    p.PaintShape(kLip, [&](float x, float y) { return sdf::Box(x, y, 0.0f, cy, hx - o, hy - o, r - o); });
+    Rgba top = pressed ? Rgba{0.9f, 0.92f, 0.97f, 1.0f} : kWhite;
+    p.PaintShape([&](float, float y) { return Gradient(top, kWhiteShade, y, -0.7f, 0.7f); },
+                 [&](float x, float y) {
+                     return sdf::Box(x, y, 0.0f, cy + lip * 0.5f, hx - o, hy - o - lip * 0.5f, r - o);
+                 });
+    // A gloss stripe near the top, inside the top border.
+    p.PaintShape(WithAlpha(kWhite, pressed ? 0.35f : 0.6f), [&](float x, float y) {
+        return sdf::Box(x, y, 0.0f, cy + 0.57f + lip * 0.5f - (pressed ? 0.05f : 0.0f), 0.55f, 0.08f, 0.08f);
+    });
+    return p;
+}
+
+Picture CircleButton(bool pressed) {
+    Picture p(256);
+    const float lip = pressed ? 0.0f : 0.12f;
+    p.PaintShape(
+        WithAlpha(kInk, pressed ? 0.25f : 0.35f),
+        [](float x, float y) { return sdf::Circle(x, y, 0.0f, -0.06f, 0.9f); }, 0.06f);
+    p.PaintShape(kInk, [](float x, float y) { return sdf::Circle(x, y, 0.0f, 0.0f, 0.9f); });
+    p.PaintShape(kLip, [](float x, float y) { return sdf::Circle(x, y, 0.0f, 0.0f, 0.82f); });
+    Rgba top = pressed ? Rgba{0.9f, 0.92f, 0.97f, 1.0f} : kWhite;
+    p.PaintShape([&](float, float y) { return Gradient(top, kWhiteShade, y, -0.7f, 0.7f); },
+                 [&](float x, float y) {
+                     return sdf::Intersect(sdf::Circle(x, y, 0.0f, lip, 0.82f),
+                                           sdf::Circle(x, y, 0.0f, 0.0f, 0.82f));
+                 });
+    p.PaintShape(WithAlpha(kWhite, pressed ? 0.3f : 0.55f), [&](float x, float y) {
+        return Ellipse(0.0f, 0.52f + lip * 0.5f, 0.42f, 0.12f, 0.0f)(x, y);
+    });
+    return p;
+}
+
+Picture Panel() {
+    Picture p(256);
+    p.PaintShape(
+        WithAlpha(kInk, 0.3f),
+        [](float x, float y) { return sdf::Box(x, y, 0.0f, -0.06f, 0.9f, 0.88f, 0.42f); }, 0.07f);
+    p.PaintShape(kInk, [](float x, float y) { return sdf::Box(x, y, 0.0f, 0.02f, 0.9f, 0.88f, 0.42f); });
+    p.PaintShape(
+        [](float, float y) {
+            return Gradient(kWhite, Rgba{0.92f, 0.94f, 0.99f, 1.0f}, y);
+        },
+        [](float x, float y) { return sdf::Box(x, y, 0.0f, 0.02f, 0.845f, 0.825f, 0.365f); });
+    return p;
+}
+
+Picture BarFill() {
+    Picture p(256, 64);  // units: 32 pixels; the picture is 8 x 2
+    p.PaintShape([](float, float y) { return Gradient(kWhite, kWhiteShade, y, -0.9f, 0.9f); },
+                 [](float x, float y) { return sdf::Box(x, y, 0.0f, 0.0f, 3.94f, 0.94f, 0.94f); });
+    p.PaintShape(WithAlpha(kWhite, 0.6f),
+                 [](float x, float y) { return sdf::Box(x, y, 0.0f, 0.42f, 3.4f, 0.16f, 0.16f); });
+    return p;
+}
+
+// White, clear at the bottom and solid at the top: laid over a colour, a
+// soft sky or a panel's shading.
+Picture Gradient() {
+    Picture p(8, 256);
+    p.Paint(kWhite, [&](float, float y) { return Smooth(-p.HalfHeight(), p.HalfHeight(), y); });
+    return p;
+}
+
+// ---- icons ------------------------------------------------------------------
+
+Picture Icon(const std::vector<Part>& parts) {
+    Picture p(256);
+    PaintIcon(p, parts);
+    return p;
+}
+
+Part White(Shape s) { return Part{std::move(s), kWhite, kWhiteShade}; }
+
+Shape PlayShape() { return Rounded({{-0.3f, 0.52f}, {-0.3f, -0.52f}, {0.56f, 0.0f}}, 0.12f); }
+Shape PauseShape() {
+    return [](float x, float y) {
+        return sdf::Union(sdf::Box(x, y, -0.27f, 0.0f, 0.16f, 0.58f, 0.1f),
+                          sdf::Box(x, y, 0.27f, 0.0f, 0.16f, 0.58f, 0.1f));
+    };
+}
+Shape CloseShape() {
+    return [](float x, float y) {
+        return sdf::Union(sdf::Segment(x, y, -0.46f, -0.46f, 0.46f, 0.46f, 0.17f),
+                          sdf::Segment(x, y, -0.46f, 0.46f, 0.46f, -0.46f, 0.17f));
+    };
+}
+Shape ChevronShape(float dir) {
+    return [dir](float x, float y) {
+        float u = x * dir;
+        return sdf::Union(sdf::Segment(u, y, -0.2f, 0.52f, 0.3f, 0.0f, 0.17f),
+                          sdf::Segment(u, y, 0.3f, 0.0f, -0.2f, -0.52f, 0.17f));
+    };
+}
+// A U-turn: over the top from the right, ending in a head pointing down at
+// the left.
+Shape BackShape() {
+    Shape arc = Arc(0.08f, -0.02f, 0.4f, 0.0f, kPi, 0.13f);
+    Shape stem = [](float x, float y) { return sdf::Segment(x, y, 0.48f, -0.02f, 0.48f, -0.4f, 0.13f); };
+    Shape head = Rounded({{-0.62f, 0.02f}, {-0.02f, 0.02f}, {-0.32f, -0.46f}}, 0.06f);
+    return [=](float x, float y) { return sdf::Union(sdf::Union(arc(x, y), stem(x, y)), head(x, y)); };
+}
+std::vector<Part> MusicParts() {
+    Shape heads = [](float x, float y) {
+        return sdf::Union(Ellipse(-0.36f, -0.44f, 0.22f, 0.16f, 0.35f)(x, y),
+                          Ellipse(0.34f, -0.28f, 0.22f, 0.16f, 0.35f)(x, y));
+    };
+    Shape stems = [](float x, float y) {
+        return sdf::Union(sdf::Box(x, y, -0.2f, 0.05f, 0.065f, 0.5f, 0.03f),
+                          sdf::Box(x, y, 0.5f, 0.21f, 0.065f, 0.5f, 0.03f));
+    };
+    Shape beam = Rounded({{-0.265f, 0.55f}, {0.565f, 0.71f}, {0.565f, 0.47f}, {-0.265f, 0.31f}}, 0.02f);
+    return {White(
+        [=](float x, float y) { return sdf::Union(sdf::Union(heads(x, y), stems(x, y)), beam(x, y)); })};
+}
+std::vector<Part> SpeakerParts() {
+    Shape body = [](float x, float y) { return sdf::Box(x, y, -0.5f, 0.0f, 0.15f, 0.22f, 0.05f); };
+    Shape cone = Rounded({{-0.42f, 0.2f}, {-0.08f, 0.5f}, {-0.08f, -0.5f}, {-0.42f, -0.2f}}, 0.04f);
+    Shape waves = [](float x, float y) {
+        return sdf::Union(Arc(-0.08f, 0.0f, 0.3f, -0.9f, 0.9f, 0.075f)(x, y),
+                          Arc(-0.08f, 0.0f, 0.56f, -0.85f, 0.85f, 0.075f)(x, y));
+    };
+    return {
+        White([=](float x, float y) { return sdf::Union(sdf::Union(body(x, y), cone(x, y)), waves(x, y)); })};
+}
+
+Picture LockIcon() {
+    Picture p(256);
+    Part shackle{[](float x, float y) {
+                     return sdf::Union(Arc(0.0f, 0.12f, 0.3f, 0.0f, kPi, 0.09f)(x, y),
+                                       sdf::Union(sdf::Segment(x, y, -0.3f, 0.12f, -0.3f, -0.1f, 0.09f),
+                                                  sdf::Segment(x, y, 0.3f, 0.12f, 0.3f, -0.1f, 0.09f)));
+                 },
+                 Rgba{0.88f, 0.91f, 0.96f, 1.0f}, Rgba{0.58f, 0.63f, 0.74f, 1.0f}};
+    Part body{[](float x, float y) { return sdf::Box(x, y, 0.0f, -0.3f, 0.52f, 0.4f, 0.13f); }, kGold,
+              kGoldShade};
+    PaintIcon(p, {shackle, body});
+    p.PaintShape(kInk, [](float x, float y) {
+        return sdf::Union(sdf::Circle(x, y, 0.0f, -0.2f, 0.11f),
+                          sdf::Box(x, y, 0.0f, -0.38f, 0.05f, 0.15f, 0.04f));
+    });
+    return p;
+}
+
+Picture StarIcon(bool filled) {
+    Shape star = Rounded(StarPoints(0.0f, -0.02f, 0.72f, 0.34f), 0.07f);
+    if (filled) return Icon({{star, kGold, kGoldShade}});
+    return Icon({{star, Rgba{0.74f, 0.78f, 0.88f, 1.0f}, Rgba{0.52f, 0.57f, 0.7f, 1.0f}}});
+}
+
+Picture CoinIcon() {
+    Picture p(256);
+    PaintIcon(p,
+              {{[](float x, float y) { return sdf::Circle(x, y, 0.0f, 0.0f, 0.72f); }, kGold, kGoldShade}});
+    // A rim and a star pressed into the middle.
+    p.PaintShape(WithAlpha(Rgba{0.8f, 0.45f, 0.05f, 1.0f}, 0.7f),
+                 [](float x, float y) { return std::fabs(sdf::Circle(x, y, 0.0f, 0.0f, 0.54f)) - 0.035f; });
+    p.PaintShape(Rgba{0.86f, 0.52f, 0.08f, 1.0f}, Rounded(StarPoints(0.0f, -0.04f, 0.36f, 0.17f), 0.03f));
+    p.PaintShape(Rgba{1.0f, 0.93f, 0.55f, 1.0f}, Rounded(StarPoints(0.0f, -0.01f, 0.34f, 0.16f), 0.03f));
+    return p;
+}
+
+Picture HeartIcon() {
+    Shape heart = [](float x, float y) {
+        float lobes = sdf::Union(sdf::Circle(x, y, -0.3f, 0.2f, 0.36f), sdf::Circle(x, y, 0.3f, 0.2f, 0.36f));
+        float tip = PolygonDistance({{-0.62f, 0.1f}, {0.62f, 0.1f}, {0.0f, -0.66f}}, x, y) - 0.04f;
+        return sdf::Union(lobes, tip);
+    };
+    return Icon({{heart, Rgba{1.0f, 0.45f, 0.55f, 1.0f}, Rgba{0.9f, 0.16f, 0.33f, 1.0f}}});
+}
+
+Picture StoreIcon() {
+    Picture p(256);
+    Part handle{Arc(0.0f, 0.22f, 0.28f, 0.0f, kPi, 0.075f), kWhite, kWhiteShade};
+    Part bag{Rounded({{-0.5f, 0.24f}, {0.5f, 0.24f}, {0.58f, -0.62f}, {-0.58f, -0.62f}}, 0.08f),
+             Rgba{0.78f, 0.52f, 1.0f, 1.0f}, Rgba{0.55f, 0.3f, 0.9f, 1.0f}};
+    PaintIcon(p, {handle, bag});
+    PaintIcon(p, {{Rounded(StarPoints(0.0f, -0.2f, 0.28f, 0.13f), 0.03f), kGold, kGoldShade}}, 0.05f);
+    return p;
+}
+
+Picture BanIcon() {
+    Picture p(256);
+    PaintIcon(p,
+              {{[](float x, float y) {
+                    return sdf::Union(std::fabs(sdf::Circle(x, y, 0.0f, 0.0f, 0.62f)) - 0.1f,
+                                      sdf::Segment(x, y, -0.44f, 0.44f, 0.44f, -0.44f, 0.1f));
+                },
+                kRed, kRedShade}},
+              0.075f);
+    return p;
+}
+
+Picture WithSlash(const std::vector<Part>& parts) {
+    Picture p(256);
+    PaintIcon(p, parts);
+    PaintSlash(p);
+    return p;
+}
+}  // namespace
+
+std::vector<Recipe> KitRecipes() {
+    return {
+        {"panel.png", [] { return Panel(); }},
+        {"button.png", [] { return RoundedButton(false); }},
+        {"button_pressed.png", [] { return RoundedButton(true); }},
+        {"button_round.png", [] { return CircleButton(false); }},
+        {"button_round_pressed.png", [] { return CircleButton(true); }},
+        {"bar_fill.png", [] { return BarFill(); }},
+        {"gradient.png", [] { return Gradient(); }},
+        {"icon_play.png", [] { return Icon({White(PlayShape())}); }},
+        {"icon_pause.png", [] { return Icon({White(PauseShape())}); }},
+        {"icon_back.png", [] { return Icon({White(BackShape())}); }},
+        {"icon_close.png", [] { return Icon({White(CloseShape())}); }},
+        {"icon_next.png", [] { return Icon({White(ChevronShape(1.0f))}); }},
+        {"icon_previous.png", [] { return Icon({White(ChevronShape(-1.0f))}); }},
+        {"icon_music_on.png", [] { return Icon(MusicParts()); }},
+        {"icon_music_off.png", [] { return WithSlash(MusicParts()); }},
+        {"icon_sound_on.png", [] { return Icon(SpeakerParts()); }},
+        {"icon_sound_off.png", [] { return WithSlash(SpeakerParts()); }},
+        {"icon_lock.png", [] { return LockIcon(); }},
+        {"icon_star.png", [] { return StarIcon(true); }},
+        {"icon_star_empty.png", [] { return StarIcon(false); }},
+        {"icon_coin.png", [] { return CoinIcon(); }},
+        {"icon_heart.png", [] { return HeartIcon(); }},
+        {"icon_store.png", [] { return StoreIcon(); }},
+        {"icon_ban.png", [] { return BanIcon(); }},
+    };
+}
