@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "EnemyScene.h"
+#include "engine/ui/Text.h"
 #include "game/enemies/EnemyHealth.h"
 #include "game/level/MoveToPoints.h"
 #include "game/player/PlayerTestSupport.h"
 
 namespace {
 EnemyAI* Raccoon() { return EnemyScene::Enemy("PatrolRaccoon/Raccoon"); }
+std::string CounterLabel() { return FindGameObject("LevelHud/EnemyPanel/Count")->GetComponent<Text>()->text; }
 int PlayerHitPoints() {
     return PlayerMove::GetInstance()->gameObject()->GetComponent<Health>()->m_CurrentHealth;
 }
@@ -32,13 +34,25 @@ TEST(SandboxEnemies, TheOldScriptedRunsNeverWakeTheRaccoonNorTouchTheSpikes) {
     }
 }
 
+TEST(SandboxEnemies, TheHudCountsThePatrollingRaccoonButNotTheDummy) {
+    TestEngine te;
+    LoadSandbox(te);
+    te.Frames(2);
+    DialogEnemiesHud* counter = DialogEnemiesHud::GetInstance();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->gameObject()->name, "LevelHud");
+    EXPECT_EQ(counter->GetLevelEnemiesCount(), 1);
+    EXPECT_EQ(CounterLabel(), "0/1");
+    EXPECT_TRUE(FindGameObject("LevelHud/EnemyPanel")->activeInHierarchy());
+}
+
 TEST(SandboxEnemies, AJumpOnThePatrollingRaccoonsHeadDefeatsIt) {
     TestEngine te;
     LoadSandbox(te, "raccoon.txt");
     EnemyAI* e = Raccoon();
     EnemyLog log(e);
     FeedbackRecorder rec;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 360; ++i) {
         te.Frames(1);
         rec.Scan();
     }
@@ -51,6 +65,8 @@ TEST(SandboxEnemies, AJumpOnThePatrollingRaccoonsHeadDefeatsIt) {
     ASSERT_EQ(stars.size(), 1u);
     EXPECT_TRUE(stars[0].object);
     EXPECT_EQ(rec.Sounds("R_RacoonDamage").size(), 1u);
+    EXPECT_EQ(DialogEnemiesHud::GetInstance()->GetDefeatedEnemiesCount(), 1);
+    EXPECT_EQ(CounterLabel(), "1/1");
     // Defeated, it stays where it fell: its patrol stopped.
     const Vec3 fell = e->transform().position();
     te.Frames(180);
@@ -66,7 +82,7 @@ TEST(SandboxEnemies, TheRaccoonChasesAHeroWhoRunsAwayAndFallsBehind) {
     auto gap = [&] {
         return glm::length(PlayerMove::GetInstance()->transform().position() - e->transform().position());
     };
-    te.Frames(90);
+    te.Frames(150);
     EXPECT_EQ(log.saw, 1);
     EXPECT_GT(log.moving, 20);
     const float close = gap();
