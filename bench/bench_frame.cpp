@@ -55,18 +55,21 @@ Json Stress() {
                            {"position", {(i % 20) * 2.0 - 20, 1.5, (i / 20) * 2.0 - 15}},
                            {"rotation", {0, (i * 37) % 360, 0}}});
     // Raccoons patrolling 4 x 4 squares, chasing and swiping at the player
-    // when it runs by. Neither side can die (swipes do no damage, bounces
-    // leave plenty of hit points), so every measured frame is a steady one
-    // and the chases go on.
+    // when it runs by. Neither side can die (swipes neither hurt nor push,
+    // bounces leave plenty of hit points), so the chases go on. A raccoon
+    // the player bumps into or bounces on still moves it off its circle,
+    // now and then into a coin it had not taken: those frames allocate (the
+    // destroy lists), the others do not.
     for (int i = 0; i < 30; ++i)
-        objects.push_back({{"template", "PatrolEnemy"},
-                           {"name", "Raccoon" + std::to_string(i)},
-                           {"position", {(i % 6) * 6.0 - 15, 0, (i / 6) * 6.0 - 12}},
-                           {"overrides",
-                            {{"Raccoon",
-                              {{"components",
-                                {{{"type", "DealDamage"}, {"m_Damage", 0}},
-                                 {{"type", "EnemyHealth"}, {"m_CurrentHealth", 1000000}}}}}}}}});
+        objects.push_back(
+            {{"template", "PatrolEnemy"},
+             {"name", "Raccoon" + std::to_string(i)},
+             {"position", {(i % 6) * 6.0 - 15, 0, (i / 6) * 6.0 - 12}},
+             {"overrides",
+              {{"Raccoon",
+                {{"components",
+                  {{{"type", "DealDamage"}, {"m_Damage", 0}, {"m_PushHeight", 0}, {"m_PushForce", 0}},
+                   {{"type", "EnemyHealth"}, {"m_CurrentHealth", 1000000}}}}}}}}});
     for (int i = 0; i < 10; ++i)
         objects.push_back(
             {{"name", "Platform" + std::to_string(i)},
