@@ -399,6 +399,10 @@ std::vector<Recipe> KitRecipes() {
         {"button_round_pressed.png", [] { return CircleButton(true); }},
         {"bar_fill.png", [] { return BarFill(); }},
         {"gradient.png", [] { return Gradient(); }},
+        {"badge.png", [] { return Badge(); }},
+        {"ribbon.png", [] { return Ribbon(); }},
+        {"icon_gear.png", [] { return Icon({White(GearShape())}); }},
+        {"icon_info.png", [] { return Icon({White(InfoShape())}); }},
         {"icon_play.png", [] { return Icon({White(PlayShape())}); }},
         {"icon_pause.png", [] { return Icon({White(PauseShape())}); }},
         {"icon_back.png", [] { return Icon({White(BackShape())}); }},
@@ -416,9 +420,5 @@ std::vector<Recipe> KitRecipes() {
         {"icon_heart.png", [] { return HeartIcon(); }},
         {"icon_store.png", [] { return StoreIcon(); }},
         {"icon_ban.png", [] { return BanIcon(); }},
-        {"icon_settings.png", [] { return Icon({White(GearShape())}); }},
-        {"icon_info.png", [] { return Icon({White(InfoShape())}); }},
-        {"badge.png", [] { return Badge(); }},
-        {"ribbon.png", [] { return Ribbon(); }},
     };
 }
