@@ -6,7 +6,9 @@
 #include "MenuScene.h"
 #include "engine/ui/Text.h"
 #include "game/flow/BackButtonManager.h"
+#include "game/player/PlayerMove.h"
 #include "game/ui/DialogForParents.h"
+#include "game/ui/PlayerAppearance.h"
 
 namespace {
 class MenuHud : public MenuScene {
@@ -187,4 +189,17 @@ TEST_F(MenuHud, EveryMenuButtonIsBigEnoughForAChildsFinger) {
         EXPECT_GE(level.x, 150.0f) << i;
         EXPECT_GE(level.y, 150.0f) << i;
     }
+}
+
+TEST_F(MenuHud, TheHeroWearsTheStoredHatAndGlassesAndIsNoPlayer) {
+    ProgressManager::SetCharacterItem(StoreCategory::Hat, 2);
+    ProgressManager::SetCharacterItem(StoreCategory::Glasses, 1);
+    OpenMenu();
+    PlayerAppearance* hero = PlayerAppearance::GetInstance();
+    ASSERT_NE(hero, nullptr) << "the store dresses the menu's hero";
+    EXPECT_EQ(hero->gameObject()->name, "MenuHero");
+    EXPECT_EQ(hero->m_HatTransform->childCount(), 1u);
+    EXPECT_EQ(hero->m_EyesTransform->childCount(), 1u);
+    EXPECT_EQ(PlayerMove::GetInstance(), nullptr);
+    EXPECT_EQ(FindWithTag("Player"), nullptr);
 }
