@@ -14,6 +14,7 @@
 #include "game/tweens/TweenAnchorPosition.h"
 #include "game/ui/DialogForParents.h"
 #include "game/ui/DialogLevelSelect.h"
+#include "game/ui/MenuSettings.h"
 #include "game/ui/MenuStore.h"
 #include "game/ui/UIHelpers.h"
 
@@ -150,6 +151,10 @@ void DialogHud::NoMoneyEffect() {
     }
 }
 
-void DialogHud::ToggleSettings() {}
+void DialogHud::ToggleSettings() {
+    if (MenuSettings* settings = MenuSettings::GetInstance()) settings->ToggleSettings();
+}
 
-void DialogHud::CloseSettings() {}
+void DialogHud::CloseSettings() {
+    if (MenuSettings* settings = MenuSettings::GetInstance()) settings->CloseSettings();
+}

@@ -106,7 +106,9 @@ TEST_F(MenuHud, TheStoreButtonOpensTheStoreAndKeepsTheWallet) {
 TEST_F(MenuHud, PlayHidesTheMenuAndTheWalletAndClosingBringsThemBack) {
     OpenMenu();
     ExpectShown(true, true);
+    int clicks = Clicks();
     Tap("Canvas/Hud/Play");
+    EXPECT_EQ(Clicks(), clicks + 2) << "the selection's click and the folded drawer's, at once";
     te.Frames(21);  // half of the 0.7 s, easing in and out
     EXPECT_NEAR(Anchored(hud->m_GoldBar).y, 0.0f, 2.0f);
     Settle();
@@ -124,7 +126,7 @@ TEST_F(MenuHud, TheParentsPanelOpensOverTheMenuAndItsCloseButtonShutsIt) {
     ASSERT_NE(parents, nullptr);
     int clicks = Clicks();
     Tap("Canvas/Hud/Info");
-    EXPECT_GE(Clicks(), clicks + 1);
+    EXPECT_EQ(Clicks(), clicks + 2);
     EXPECT_TRUE(parents->m_Dialog->activeSelf());
     EXPECT_TRUE(BackButtonManager::GetInstance()->IsRegistered(parents));
     Settle();
