@@ -349,7 +349,8 @@ Shape InfoShape() {
 Picture Badge() {
     Picture p(128);
     p.PaintShape(
-        WithAlpha(kInk, 0.35f), [](float x, float y) { return sdf::Circle(x, y, 0.0f, -0.06f, 0.92f); }, 0.06f);
+        WithAlpha(kInk, 0.35f), [](float x, float y) { return sdf::Circle(x, y, 0.0f, -0.06f, 0.92f); },
+        0.06f);
     p.PaintShape(kInk, [](float x, float y) { return sdf::Circle(x, y, 0.0f, 0.0f, 0.92f); });
     p.PaintShape(kWhite, [](float x, float y) { return sdf::Circle(x, y, 0.0f, 0.0f, 0.8f); });
     p.PaintShape([](float, float y) { return Gradient(kRed, kRedShade, y); },
@@ -368,8 +369,8 @@ Picture Ribbon() {
     };
     auto tail = [&](float x, float y, float side) {
         float u = x * side;  // the tail's own frame, pointing outwards
-        std::vector<std::pair<float, float>> v = {{2.25f, 0.0f}, {3.02f, 0.0f}, {2.78f, -0.42f},
-                                                  {3.02f, -0.84f}, {2.25f, -0.84f}};
+        std::vector<std::pair<float, float>> v = {
+            {2.25f, 0.0f}, {3.02f, 0.0f}, {2.78f, -0.42f}, {3.02f, -0.84f}, {2.25f, -0.84f}};
         return PolygonDistance(v, u, y) - 0.05f;
     };
     auto tails = [&](float x, float y) { return sdf::Union(tail(x, y, 1.0f), tail(x, y, -1.0f)); };
@@ -383,9 +384,8 @@ Picture Ribbon() {
     p.PaintShape(kInk, [&](float x, float y) { return band(x, y) - o; });
     p.PaintShape([&](float x, float y) { return Gradient(kWhite, kWhiteShade, y - middle(x), -0.5f, 0.5f); },
                  band);
-    p.PaintShape(WithAlpha(kWhite, 0.6f), [&](float x, float y) {
-        return sdf::Intersect(band(x, y) + 0.06f, -band(x, y + 0.14f));
-    });
+    p.PaintShape(WithAlpha(kWhite, 0.6f),
+                 [&](float x, float y) { return sdf::Intersect(band(x, y) + 0.06f, -band(x, y + 0.14f)); });
     return p;
 }
 }  // namespace

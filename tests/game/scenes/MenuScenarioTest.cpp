@@ -20,10 +20,11 @@ struct GameRun {
 };
 
 GameRun Play(const std::string& script, const std::string& dir, int frames) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " HATHEIST_BIN
-                      " --headless --frames " +
-                      std::to_string(frames) + " --input " HATHEIST_TEST_FIXTURES "/input/" + script +
-                      " --data-dir " + dir + " --summary " + dir + "/summary.json > " + dir + "/log.txt 2>&1";
+    std::string cmd =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " HATHEIST_BIN
+        " --headless --frames " +
+        std::to_string(frames) + " --input " HATHEIST_TEST_FIXTURES "/input/" + script + " --data-dir " +
+        dir + " --summary " + dir + "/summary.json > " + dir + "/log.txt 2>&1";
     int status = std::system(cmd.c_str());
     std::string text = ReadTextFile(dir + "/summary.json").value_or("{}");
     return {status, ReadTextFile(dir + "/log.txt").value_or(""), Json::parse(text, nullptr, false)};
@@ -34,7 +35,8 @@ GameRun Play(const std::string& script, const std::string& dir, int frames) {
 void StoreOpenUpTo(const std::string& dir, int open) {
     Json levels = Json::array();
     for (int i = 0; i < 12; ++i)
-        levels.push_back({{"m_IsLocked", i > open}, {"m_Score", i < open ? 7 : 0}, {"m_StarCount", i < open ? 2 : 0}});
+        levels.push_back(
+            {{"m_IsLocked", i > open}, {"m_Score", i < open ? 7 : 0}, {"m_StarCount", i < open ? 2 : 0}});
     Json record = {{"m_LevelData", levels},
                    {"m_ItemData", Json::array()},
                    {"m_CharacterData", {{"m_HatID", -1}, {"m_GlassesID", -1}}},

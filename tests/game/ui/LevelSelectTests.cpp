@@ -104,7 +104,8 @@ TEST_F(LevelSelect, LevelOneStartsWithTheIntro) {
     OpenMenu();
     OpenSelection();
     Tap(Level(1));
-    EXPECT_FALSE(BackButtonManager::GetInstance()->IsRegistered(select)) << "the back key no longer closes it";
+    EXPECT_FALSE(BackButtonManager::GetInstance()->IsRegistered(select))
+        << "the back key no longer closes it";
     WaitForLoad();
     EXPECT_EQ(SceneManager::GetActiveSceneName(), "Intro");
     EXPECT_EQ(LevelManager::m_LevelIndex.Get(), 0) << "the intro sets the level when it ends";

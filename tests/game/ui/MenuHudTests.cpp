@@ -38,12 +38,12 @@ TEST(MenuStoreCount, TheBadgeCountsGreedilyInItemOrder) {
     for (const Case& c : std::initializer_list<Case>{
              {0, {10, 20}, 0},
              {10, {10, 20}, 1},
-             {30, {10, 20}, 1},            // item 1 is owned
-             {30, {10, 5, 20}, 2},         // 10 + 20; the owned 5 is skipped
-             {50, {40, 99, 30, 10}, 2},    // 40 leaves 10: 30 is too dear, 10 is not
-             {25, {30, 99, 20, 5}, 2},     // the first is too dear, the later two fit
-             {-10, {0, 99, 5}, 0},         // a wallet below zero pays for nothing
-             {0, {0, 99, 0}, 2},           // free items count while locked
+             {30, {10, 20}, 1},          // item 1 is owned
+             {30, {10, 5, 20}, 2},       // 10 + 20; the owned 5 is skipped
+             {50, {40, 99, 30, 10}, 2},  // 40 leaves 10: 30 is too dear, 10 is not
+             {25, {30, 99, 20, 5}, 2},   // the first is too dear, the later two fit
+             {-10, {0, 99, 5}, 0},       // a wallet below zero pays for nothing
+             {0, {0, 99, 0}, 2},         // free items count while locked
              {100, {}, 0},
          }) {
         EXPECT_EQ(MenuStore::CountPurchasable(c.coins, c.prices), c.count) << c.coins << " coins";
@@ -178,9 +178,10 @@ TEST_F(MenuHud, ThePlayButtonShrinksWhilePressed) {
 
 TEST_F(MenuHud, EveryMenuButtonIsBigEnoughForAChildsFinger) {
     OpenMenu();
-    for (const char* path : {"Canvas/Hud/Play", "Canvas/Hud/Store", "Canvas/Hud/Info", "Canvas/Hud/Settings/Button",
-                             "Canvas/LevelSelect/NextPage", "Canvas/LevelSelect/PrevPage",
-                             "Canvas/LevelSelect/Close", "Canvas/ForParents/Close"}) {
+    for (const char* path :
+         {"Canvas/Hud/Play", "Canvas/Hud/Store", "Canvas/Hud/Info", "Canvas/Hud/Settings/Button",
+          "Canvas/LevelSelect/NextPage", "Canvas/LevelSelect/PrevPage", "Canvas/LevelSelect/Close",
+          "Canvas/ForParents/Close"}) {
         GameObject* g = Find(path);
         Vec2 size = ShownSize(g);
         EXPECT_GE(size.y, 150.0f) << path;

@@ -29,7 +29,9 @@ struct TestStore : Component, MenuStore {
     int opened = 0;
     void OnCreate() override { MenuStore::Register(this); }
     void OpenStore() override { ++opened; }
-    int GetPurchasableItemCount() override { return CountPurchasable(ProgressManager::GetCoinCount(), prices); }
+    int GetPurchasableItemCount() override {
+        return CountPurchasable(ProgressManager::GetCoinCount(), prices);
+    }
 };
 
 class MenuScene : public ::testing::Test {
