@@ -131,7 +131,8 @@ TEST(AnimationSystem, AllocatesNothingPerFrameOnceWarm) {
     };
     for (int i = 0; i < 120; ++i) frame(i);  // warm: every state, fade and clip seen
     AllocationCount count;
-    delete new int(1);  // the counter counts
+    int* volatile probe = new int(1);  // the counter counts (volatile: not optimised away)
+    delete probe;
     ASSERT_EQ(count.Count(), 1);
     count.Restart();
     for (int i = 120; i < 600; ++i) frame(i);
