@@ -331,8 +331,9 @@ Picture HomeIcon() {
     Shape roof = Rounded({{0.0f, 0.66f}, {0.68f, 0.04f}, {-0.68f, 0.04f}}, 0.07f);
     Shape walls = [](float x, float y) { return sdf::Box(x, y, 0.0f, -0.3f, 0.44f, 0.36f, 0.06f); };
     Shape chimney = [](float x, float y) { return sdf::Box(x, y, 0.38f, 0.42f, 0.08f, 0.2f, 0.03f); };
-    Part house{[=](float x, float y) { return sdf::Union(sdf::Union(roof(x, y), walls(x, y)), chimney(x, y)); },
-               kWhite, kWhiteShade};
+    Part house{
+        [=](float x, float y) { return sdf::Union(sdf::Union(roof(x, y), walls(x, y)), chimney(x, y)); },
+        kWhite, kWhiteShade};
     Picture p(256);
     PaintIcon(p, {house});
     // The door, cut in the ink.
@@ -378,8 +379,8 @@ Picture BrokenHeartIcon() {
     };
     // The crack runs from the dip at the top to the tip; each half is the
     // heart minus a strip on the other side of it, pulled a little apart.
-    const std::vector<std::pair<float, float>> crack = {{0.02f, 0.5f}, {-0.1f, 0.26f}, {0.08f, 0.04f},
-                                                        {-0.08f, -0.2f}, {0.02f, -0.7f}};
+    const std::vector<std::pair<float, float>> crack = {
+        {0.02f, 0.5f}, {-0.1f, 0.26f}, {0.08f, 0.04f}, {-0.08f, -0.2f}, {0.02f, -0.7f}};
     auto side = [crack](float x, float y) {
         // Positive to the right of the crack line.
         for (std::size_t i = 0; i + 1 < crack.size(); ++i) {
