@@ -93,3 +93,20 @@ TEST(Finish, AFinishDuringTheOpeningFadeStillEndsTheLevelOnce) {
     for (Scene* s : Engine::Get().LoadedScenes()) finishes += s->name == "LevelFinish";
     EXPECT_EQ(finishes, 1);
 }
+
+TEST(Finish, AHeroWithoutHitPointsSlidingInEndsNothingAndTheFailDialogComes) {
+    // The last blow throws the hero, which coasts on: here, into the gate.
+    World w;
+    ASSERT_TRUE(w.ok);
+    w.Uncover();
+    PlayerMove* pm = World::Player();
+    pm->m_Health->ReceiveDamage(3, nullptr);
+    ASSERT_TRUE(pm->m_Health->IsDead());
+    pm->m_RigidBody->SetVelocity(Vec3(12.0f, 0.0f, 0.0f));
+    int f = 0;
+    while (pm->transform().position().x < 21.0f && f++ < 200) w.Step(1);
+    ASSERT_GE(pm->transform().position().x, 21.0f) << "it went through the gate";
+    w.Seconds(1.0f);
+    EXPECT_FALSE(FinishLoaded());
+    EXPECT_TRUE(SceneManager::IsSceneLoaded("LevelFail"));
+}
