@@ -7,6 +7,8 @@
 //   button_round*.png             256 x 256, drawn whole (not sliced)
 //   bar_fill.png                  256 x 64, a capsule for filled bars
 //   gradient.png                  8 x 256, white from clear (bottom) to solid
+//   badge.png                     128 x 128, a red dot with a white rim
+//   ribbon.png                    1024 x 320, the title's band, drawn whole
 // Icons are 256 x 256: white (to sit on a coloured button) or in their own
 // colours (star, coin, heart, broken heart, lock, store, video screen),
 // always with the dark outline.
@@ -409,6 +411,78 @@ Picture WithSlash(const std::vector<Part>& parts) {
     PaintSlash(p);
     return p;
 }
+
+// A cog: a ring of rounded teeth around a disc with a hole.
+Shape GearShape() {
+    return [](float x, float y) {
+        float r = std::hypot(x, y);
+        float a = std::atan2(y, x);
+        // Eight teeth: the angle to the nearest tooth's middle, as an arc length.
+        const float step = kPi / 4.0f;
+        float nearest = std::round(a / step) * step;
+        float u = std::fabs(a - nearest) * r;
+        float tooth = sdf::Box(u, r, 0.0f, 0.55f, 0.11f, 0.16f, 0.05f);
+        float body = r - 0.5f;
+        float hole = 0.2f - r;
+        return sdf::Intersect(sdf::Union(body, tooth), hole);
+    };
+}
+
+// A lower-case i: a dot over a stem with a little foot.
+Shape InfoShape() {
+    return [](float x, float y) {
+        float dot = sdf::Circle(x, y, 0.02f, 0.5f, 0.15f);
+        float stem = sdf::Box(x, y, 0.02f, -0.12f, 0.12f, 0.36f, 0.08f);
+        float flag = sdf::Box(x, y, -0.1f, 0.18f, 0.12f, 0.07f, 0.05f);
+        float foot = sdf::Box(x, y, 0.02f, -0.44f, 0.26f, 0.07f, 0.06f);
+        return sdf::Union(sdf::Union(dot, stem), sdf::Union(flag, foot));
+    };
+}
+
+// The red dot on a button that says something new waits there: a white rim
+// inside the dark outline, so it stands out on any button colour.
+Picture Badge() {
+    Picture p(128);
+    p.PaintShape(
+        WithAlpha(kInk, 0.35f), [](float x, float y) { return sdf::Circle(x, y, 0.0f, -0.06f, 0.92f); },
+        0.06f);
+    p.PaintShape(kInk, [](float x, float y) { return sdf::Circle(x, y, 0.0f, 0.0f, 0.92f); });
+    p.PaintShape(kWhite, [](float x, float y) { return sdf::Circle(x, y, 0.0f, 0.0f, 0.8f); });
+    p.PaintShape([](float, float y) { return Gradient(kRed, kRedShade, y); },
+                 [](float x, float y) { return sdf::Circle(x, y, 0.0f, 0.0f, 0.66f); });
+    return p;
+}
+
+// A ribbon for the title: a band arched like a smile turned over, with
+// folded tails at both ends behind it; white so the scene tints it.
+Picture Ribbon() {
+    Picture p(1024, 320);  // units: 160 pixels; the picture is 6.4 x 2
+    // The band's middle line drops towards the ends.
+    auto middle = [](float x) { return 0.2f - 0.045f * x * x; };
+    auto band = [&](float x, float y) {
+        return sdf::Intersect(std::fabs(x) - 2.55f, std::fabs(y - middle(x)) - 0.5f);
+    };
+    auto tail = [&](float x, float y, float side) {
+        float u = x * side;  // the tail's own frame, pointing outwards
+        std::vector<std::pair<float, float>> v = {
+            {2.25f, 0.0f}, {3.02f, 0.0f}, {2.78f, -0.42f}, {3.02f, -0.84f}, {2.25f, -0.84f}};
+        return PolygonDistance(v, u, y) - 0.05f;
+    };
+    auto tails = [&](float x, float y) { return sdf::Union(tail(x, y, 1.0f), tail(x, y, -1.0f)); };
+    auto all = [&](float x, float y) { return sdf::Union(band(x, y), tails(x, y)); };
+    const float o = 0.07f;
+    p.PaintShape(
+        WithAlpha(kInk, 0.3f), [&](float x, float y) { return all(x, y + 0.08f) - o; }, 0.06f);
+    p.PaintShape(kInk, [&](float x, float y) { return all(x, y) - o; });
+    // The tails are the back of the band: in shade, under its outline.
+    p.PaintShape([&](float, float y) { return Gradient(kWhiteShade, kLip, y, -1.0f, 0.0f); }, tails);
+    p.PaintShape(kInk, [&](float x, float y) { return band(x, y) - o; });
+    p.PaintShape([&](float x, float y) { return Gradient(kWhite, kWhiteShade, y - middle(x), -0.5f, 0.5f); },
+                 band);
+    p.PaintShape(WithAlpha(kWhite, 0.6f),
+                 [&](float x, float y) { return sdf::Intersect(band(x, y) + 0.06f, -band(x, y + 0.14f)); });
+    return p;
+}
 }  // namespace
 
 std::vector<Recipe> KitRecipes() {
@@ -420,6 +494,10 @@ std::vector<Recipe> KitRecipes() {
         {"button_round_pressed.png", [] { return CircleButton(true); }},
         {"bar_fill.png", [] { return BarFill(); }},
         {"gradient.png", [] { return Gradient(); }},
+        {"badge.png", [] { return Badge(); }},
+        {"ribbon.png", [] { return Ribbon(); }},
+        {"icon_gear.png", [] { return Icon({White(GearShape())}); }},
+        {"icon_info.png", [] { return Icon({White(InfoShape())}); }},
         {"icon_play.png", [] { return Icon({White(PlayShape())}); }},
         {"icon_pause.png", [] { return Icon({White(PauseShape())}); }},
         {"icon_back.png", [] { return Icon({White(BackShape())}); }},

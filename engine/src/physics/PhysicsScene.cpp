@@ -3,12 +3,16 @@
 #include "PhysicsScene.h"
 
 #include "PhysicsSceneRecords.h"
+#include "engine/core/GameObject.h"
 
 PhysicsScene::PhysicsScene() {
     m_Config = std::make_unique<btDefaultCollisionConfiguration>();
     m_Dispatcher =
         std::make_unique<ContactDispatcher>(m_Config.get(), static_cast<ContactDispatcher::Listener*>(this));
     m_Pairs = std::make_unique<PairCache>();
+    m_LayerCollides.fill(0xFFFFFFFFu);
+    m_LayerFilter.scene = this;
+    m_Pairs->setOverlapFilterCallback(&m_LayerFilter);
     m_Broadphase = std::make_unique<btDbvtBroadphase>(m_Pairs.get());
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_World = std::make_unique<PhysicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
@@ -291,4 +295,39 @@ std::size_t PhysicsScene::ColliderCount() const {
     std::size_t n = 0;
     for (auto& c : m_Colliders) n += c->placed ? 1 : 0;
     return n;
+}
+
+void PhysicsScene::SetLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    if (collide) {
+        m_LayerCollides[a] |= 1u << b;
+        m_LayerCollides[b] |= 1u << a;
+    } else {
+        m_LayerCollides[a] &= ~(1u << b);
+        m_LayerCollides[b] &= ~(1u << a);
+    }
+}
+
+bool PhysicsScene::LayersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+    return (m_LayerCollides[a] >> b) & 1u;
+}
+
+int PhysicsScene::LayerOf(const btBroadphaseProxy* proxy) const {
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!obj) return -1;
+    // A body's compound answers for its object's layer.
+    if (obj->getUserIndex3() == int(PhysicsObjectKind::Body)) {
+        BodyRec* b = Body(obj->getUserIndex());
+        return b && b->comp ? b->comp->gameObject()->layer : -1;
+    }
+    if (obj->getUserIndex3() == int(PhysicsObjectKind::Collider))
+        if (Collider* c = ColliderOf(obj, -1)) return c->gameObject()->layer;
+    return -1;
+}
+
+bool PhysicsScene::LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    return scene->LayersCollide(scene->LayerOf(a), scene->LayerOf(b));
 }

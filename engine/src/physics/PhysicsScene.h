@@ -5,6 +5,7 @@
 // callback delivery. Internal to the physics module.
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -82,6 +83,12 @@ public:
     // (what callbacks say must not differ).
     void ReadAllContacts(bool all) { m_ReadAll = all; }
 
+    // Which layers meet: objects of two layers that do not collide are never
+    // paired (no contacts, no trigger calls). Changes apply to pairs that form
+    // afterwards: set it up before the scene's objects overlap.
+    void SetLayerCollision(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const;
+
     // Used by the query callbacks.
     Collider* ColliderOf(const btCollisionObject* obj, int childIndex) const;
     Collider* ColliderOfShape(const btCollisionShape* shape) const;
@@ -101,6 +108,12 @@ private:
     struct ColliderRec;
     struct BodyRec;
     struct Event;
+    // The broadphase's pair test: the kinds' groups and masks, then the layers.
+    struct LayerFilter : btOverlapFilterCallback {
+        const PhysicsScene* scene = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    };
+    int LayerOf(const btBroadphaseProxy* proxy) const;
 
     // Transforms of placed colliders and bodies in the world are watched, so a
     // step looks only at those that moved (key: slot * 2, + 1 for a body).
@@ -205,4 +218,6 @@ private:
     Vec3 m_Gravity{0.0f, -9.81f, 0.0f};
     float m_LastDt = 0.02f;
     long long m_Steps = 0;
+    LayerFilter m_LayerFilter;
+    std::array<uint32_t, 32> m_LayerCollides;  // bit b of entry a: layers a and b collide
 };

@@ -170,7 +170,8 @@ std::string RunBusyWorld(bool readAll) {
         if (f < 470) sweep->MovePosition(Vec3(x, 0.6f, f >= 400 && f < 460 ? 3.0f : 14.0f));
         if (f == 399 || f == 679) {
             int asleep = 0;
-            for (Rigidbody* b : balls) asleep += b->IsSleeping();  // all still there
+            // Through the handles: one ball is gone by the second count.
+            for (Ref<Rigidbody>& b : alive) asleep += b && b->IsSleeping();
             log += "asleep " + std::to_string(asleep) + "\n";
         }
         switch (f) {

@@ -34,6 +34,12 @@ public:
     void FixedStep(float dt) override;
     void AfterPhysics() override;
 
+    // Objects on layers a and b never meet (no contacts, no trigger calls), or
+    // meet again. Every pair of layers meets unless content/data/Physics.json
+    // ("ignoreLayerCollisions": [[a, b], ...]) or this says otherwise; it
+    // applies to pairs formed afterwards.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool GetIgnoreLayerCollision(int a, int b) const;
     Vec3 gravity() const;
     void SetGravity(const Vec3& g);
     long long StepCount() const;
