@@ -343,19 +343,6 @@ Picture HomeIcon() {
     return p;
 }
 
-// A cog with eight rounded teeth and a hole: the settings.
-Picture SettingsIcon() {
-    Shape cog = [](float x, float y) {
-        float a = std::atan2(y, x);
-        float r = std::hypot(x, y);
-        // Teeth: the rim's radius swells eight times round, with flat tops.
-        float tooth = std::clamp(std::cos(a * 8.0f) * 2.2f, -1.0f, 1.0f);
-        float outer = 0.55f + 0.13f * tooth;
-        return sdf::Subtract(r - outer, sdf::Circle(x, y, 0.0f, 0.0f, 0.2f));
-    };
-    return Icon({White(cog)});
-}
-
 // A screen with a play mark on it: "watch a video". It goes on the
 // continue button, so a child sees that a video comes first.
 Picture VideoIcon() {
@@ -517,7 +504,6 @@ std::vector<Recipe> KitRecipes() {
         {"icon_ban.png", [] { return BanIcon(); }},
         {"icon_restart.png", [] { return RestartIcon(); }},
         {"icon_home.png", [] { return HomeIcon(); }},
-        {"icon_settings.png", [] { return SettingsIcon(); }},
         {"icon_video.png", [] { return VideoIcon(); }},
         {"icon_heart_broken.png", [] { return BrokenHeartIcon(); }},
     };
