@@ -9,8 +9,47 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "game/level/CameraManager.h"
+#include "game/player/ControlRig.h"
 #include "game/player/Health.h"
 #include "game/player/PlayerMove.h"
+#include "game/ui/DialogPause.h"
+#include "game/ui/DialogRestartGame.h"
+#include "game/ui/DialogSettings.h"
+
+namespace {
+// The level flow's state, only when it is off its quiet state of play (time
+// at 1, no dialog open, the game camera and the on-screen buttons on), so a
+// run that never left it reads as before.
+void AddLevelFlow(OrderedJson& j) {
+    OrderedJson dialogs = OrderedJson::array();
+    if (DialogPause* pause = DialogPause::m_Instance.Get(); pause && pause->IsOpen())
+        dialogs.push_back("pause");
+    if (DialogSettings* settings = DialogSettings::m_Instance.Get(); settings && settings->m_IsOpened)
+        dialogs.push_back("settings");
+    if (FindObjectOfType<DialogRestartGame>()) dialogs.push_back("fail");
+    bool quiet = Time::timeScale() == 1.0f && dialogs.empty();
+    OrderedJson flow;
+    flow["time_scale"] = Time::timeScale();
+    flow["open_dialogs"] = dialogs;
+    if (CameraManager* manager = CameraManager::GetInstance(); manager && manager->m_Camera) {
+        const bool on = manager->m_Camera->enabled();
+        flow["game_camera"] = on;
+        quiet = quiet && on;
+    }
+    if (ControlRig* rig = ControlRig::GetInstance()) {
+        bool on = true;
+        for (Transform* child : rig->transform().children())
+            if (auto* image = child->gameObject()->GetComponent<Image>())
+                on = on && image->enabled() && image->raycastTarget;
+        flow["control_buttons"] = on;
+        quiet = quiet && on;
+    }
+    if (!quiet) j["level_flow"] = flow;
+}
+}  // namespace
 
 bool WriteRunSummary(const std::string& path, Engine& engine, long long frames) {
     OrderedJson j;
@@ -35,5 +74,6 @@ bool WriteRunSummary(const std::string& path, Engine& engine, long long frames) 
         }
         j["player"] = p;
     }
+    AddLevelFlow(j);
     return WriteFileAtomic(path, j.dump(2) + "\n");
 }
