@@ -11,8 +11,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/player/Health.h"
 #include "game/player/PlayerMove.h"
+#include "game/tools/Autopilot.h"
+#include "game/ui/DialogCoinHud.h"
 
-bool WriteRunSummary(const std::string& path, Engine& engine, long long frames) {
+bool WriteRunSummary(const std::string& path, Engine& engine, long long frames,
+                     const AutopilotReport* autopilot) {
     OrderedJson j;
     j["frames"] = frames;
     j["game_time"] = Time::time();
@@ -34,6 +37,23 @@ bool WriteRunSummary(const std::string& path, Engine& engine, long long frames) 
             p["dead"] = h->IsDead();
         }
         j["player"] = p;
+    }
+    // The score as the level-complete dialog would read it.
+    if (DialogCoinHud* coins = DialogCoinHud::GetInstance()) {
+        j["coins_counted"] = coins->GetLevelCoinCount();
+        j["coins_collected"] = coins->GetCollectedCoinCount();
+        j["stars"] = coins->GetStarCountByCoins();
+        j["enemies_counted"] = 0;
+        j["enemies_defeated"] = 0;
+    }
+    if (autopilot) {
+        OrderedJson a;
+        a["route_points"] = autopilot->routePoints;
+        a["reached"] = autopilot->reached;
+        a["finished"] = autopilot->finished;
+        if (autopilot->finished) a["finish_time"] = autopilot->finishTime;
+        if (!autopilot->gaveUpAt.empty()) a["gave_up_at"] = autopilot->gaveUpAt;
+        j["autopilot"] = a;
     }
     return WriteFileAtomic(path, j.dump(2) + "\n");
 }
