@@ -7,6 +7,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/level/AutopilotPoint.h"
 #include "game/level/AutopilotRoute.h"
 #include "game/player/Health.h"
@@ -27,6 +30,12 @@ bool StillStanding(Transform* target) {
     if (!go->activeInHierarchy()) return false;
     Health* health = go->GetComponent<Health>();
     return health && !health->IsDead();
+}
+
+// The height of the raccoon's top: where the hero's feet land on it.
+float TopOf(Transform* target) {
+    if (Collider* c = target->gameObject()->GetComponent<Collider>()) return c->bounds().max().y;
+    return target->position().y;
 }
 }  // namespace
 
@@ -87,6 +96,9 @@ void Autopilot::Poll() {
         return;
     }
     const Vec3 hero = player->transform().position();
+    Rigidbody* body = player->m_RigidBody.Get();
+    m_HeroVelocity = body ? body->velocity() : Vec3(0.0f);
+    m_HeroHalfHeight = player->m_DistanceFromPivotToGround;
     JumpWhenBlocked(hero, player->grounded, now);
     // A few decisions at most: reaching a point and setting off for the next
     // happen in the same frame, as a child's thumb does.
@@ -132,11 +144,16 @@ bool Autopilot::Step(AutopilotPoint& point, const Vec3& hero, bool grounded, dou
                 return true;
             }
             const Vec3 at = raccoon->position();
-            if (Horizontal(hero, at) <= point.jumpDistance && grounded) {
-                PressJump();
-                m_JumpedAt = now;
-                m_LeftGround = false;
-                m_Phase = Phase::StompAir;
+            const float speed = std::hypot(m_HeroVelocity.x, m_HeroVelocity.z);
+            if (Horizontal(hero, at) <= point.jumpDistance) {
+                // Near enough: stand still, then jump up and let the fall do the rest.
+                Release();
+                if (grounded && speed <= kStompRunUp) {
+                    PressJump();
+                    m_JumpedAt = now;
+                    m_LeftGround = false;
+                    m_Phase = Phase::StompAir;
+                }
                 return false;
             }
             // Let it come; if it does not, go to it.
@@ -149,11 +166,11 @@ bool Autopilot::Step(AutopilotPoint& point, const Vec3& hero, bool grounded, dou
             return false;
         }
         case Phase::StompAir: {
-            // Steer at its head all the way down.
-            if (raccoon) Steer(hero, raccoon->position());
+            if (raccoon) AimFall(hero, m_HeroVelocity, raccoon->position(), TopOf(raccoon));
             if (!grounded) m_LeftGround = true;
             const bool landed = m_LeftGround && grounded;
             if (!landed && now - m_JumpedAt < kAirTimeout) return false;
+            Release();
             if (!StillStanding(raccoon) || ++m_Tries >= kStompTries) {
                 NextPoint(now);
                 return true;
@@ -174,10 +191,34 @@ void Autopilot::Steer(const Vec3& hero, const Vec3& target) {
     // A full push while far; nearer than one unit the stick eases off with
     // the distance, so the hero stops on the point instead of running past.
     if (len > 1.0f) d /= len;
+    SteerAlong(d);
     m_FullStick = len > 1.0f;
+}
+
+void Autopilot::AimFall(const Vec3& hero, const Vec3& velocity, const Vec3& target, float top) {
+    // Time until the hero's middle falls to where it stands on the raccoon.
+    const float g = std::max(1e-3f, -Physics::gravity().y);
+    const float above = hero.y - (top + m_HeroHalfHeight);
+    const float vy = velocity.y;
+    const float disc = vy * vy + 2.0f * g * std::max(0.0f, above);
+    const float fall = std::max(0.1f, (vy + std::sqrt(disc)) / g);
+    const Vec3 wanted((target.x - hero.x) / fall, 0.0f, (target.z - hero.z) / fall);
+    const Vec3 change(wanted.x - velocity.x, 0.0f, wanted.z - velocity.z);
+    const float len = glm::length(change);
+    // The stick is all or nothing in the air: push while the speed is off
+    // by more than a little, otherwise let it glide.
+    if (len < 0.5f) {
+        Release();
+        return;
+    }
+    SteerAlong(change / len);
+    m_FullStick = false;
+}
+
+void Autopilot::SteerAlong(Vec3 direction) {
     float yaw = 0.0f;
     if (Transform* cam = m_Camera.Get()) yaw = cam->eulerAngles().y;
-    const Vec3 stick = math::AngleAxis(-yaw, kUp) * d;
+    const Vec3 stick = math::AngleAxis(-yaw, kUp) * direction;
     SetStick(stick.x, stick.z);
 }
 

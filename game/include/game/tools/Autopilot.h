@@ -46,6 +46,10 @@ public:
     // autopilot.
     static constexpr float kBlockedSpeed = 1.0f;
     static constexpr float kBlockedTime = 0.2f;
+    // Walking up to a raccoon, it lets go of the stick once in jumping
+    // distance and jumps when the hero has slowed to this (a running jump
+    // would carry it far past the raccoon).
+    static constexpr float kStompRunUp = 2.5f;
 
     void Poll();
     const AutopilotReport& Report() const { return m_Report; }
@@ -59,6 +63,13 @@ private:
     // the point (or the next one) should be looked at again this frame.
     bool Step(AutopilotPoint& point, const Vec3& hero, bool grounded, double now);
     void Steer(const Vec3& hero, const Vec3& target);
+    // In the air over a raccoon: pushes the stick so that the hero comes
+    // down on `target` (its top at `top`): towards the speed that would
+    // carry it there by the time it falls to that height, and lets go when
+    // it is moving so already.
+    void AimFall(const Vec3& hero, const Vec3& velocity, const Vec3& target, float top);
+    // Stick (device axes) for a direction across the ground in the world.
+    void SteerAlong(Vec3 direction);
     // Jumps when steering has been blocked for a while (see kBlockedTime).
     void JumpWhenBlocked(const Vec3& hero, bool grounded, double now);
     void Release();
@@ -77,6 +88,8 @@ private:
     bool m_LeftGround = false;
     bool m_FullStick = false;  // the last Steer pushed the stick all the way
     Vec3 m_LastHero{0.0f};
+    Vec3 m_HeroVelocity{0.0f};
+    float m_HeroHalfHeight = 1.0f;  // from the hero's middle to its feet
     double m_LastPoll = -1.0;
     double m_BlockedSince = -1.0;
     float m_Horizontal = 0.0f, m_Vertical = 0.0f;
