@@ -1,6 +1,6 @@
 // Whole frames of play, as the game runs them (every system, headless): the
 // Sandbox with the player running, a stress scene of 300 coins (the real
-// coin template, driven by one CoinManager), 30 walking characters, 10
+// coin template, driven by one CoinManager), 30 patrolling raccoons, 10
 // moving platforms and the level HUD, and Level1 played by the autopilot
 // from start to finish. Reports the frame's CPU time and the heap
 // allocations of a steady frame (goal: 0); for Level1 also what a phone has
@@ -29,7 +29,6 @@
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/StandardSystems.h"
-#include "game/player/CharacterMotor.h"
 #include "game/tools/Autopilot.h"
 
 // Every heap allocation of the process, counted.
@@ -48,20 +47,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
-// Walks between random points of the field through its motor, as enemies do.
-struct BenchWander : Component {
-    Vec3 target{0.0f};
-    void OnPhysicsStep() override {
-        auto* motor = gameObject()->GetComponent<CharacterMotor>();
-        if (!motor) return;
-        if (motor->MoveTo(target))
-            target = Vec3(Random::Range(-20.0f, 20.0f), 0.0f, Random::Range(-20.0f, 20.0f));
-        motor->ManageSpeed();
-        motor->RotateToVelocity();
-    }
-};
-HH_COMPONENT(BenchWander);
-
 Json Stress() {
     Json objects = Json::array();
     objects.push_back({{"name", "Main Camera"},
@@ -82,15 +67,22 @@ Json Stress() {
                            {"name", "Coin" + std::to_string(i)},
                            {"position", {(i % 20) * 2.0 - 20, 1.5, (i / 20) * 2.0 - 15}},
                            {"rotation", {0, (i * 37) % 360, 0}}});
+    // Raccoons patrolling 4 x 4 squares, chasing and swiping at the player
+    // when it runs by. Neither side can die (swipes neither hurt nor push,
+    // bounces leave plenty of hit points), so the chases go on. A raccoon
+    // the player bumps into or bounces on still moves it off its circle,
+    // now and then into a coin it had not taken: those frames allocate (the
+    // destroy lists), the others do not.
     for (int i = 0; i < 30; ++i)
-        objects.push_back({{"name", "Walker" + std::to_string(i)},
-                           {"position", {(i % 6) * 6.0 - 15, 1.2, (i / 6) * 6.0 - 12}},
-                           {"components",
-                            {{{"type", "Rigidbody"}, {"mass", 1}, {"constraints", {"FreezeRotation"}}},
-                             {{"type", "CapsuleCollider"}, {"radius", 0.5}, {"height", 2}},
-                             {{"type", "MeshRenderer"}, {"mesh", "Capsule"}, {"color", {0.5, 0.5, 0.55, 1}}},
-                             {{"type", "CharacterMotor"}},
-                             {{"type", "BenchWander"}}}}});
+        objects.push_back(
+            {{"template", "PatrolEnemy"},
+             {"name", "Raccoon" + std::to_string(i)},
+             {"position", {(i % 6) * 6.0 - 15, 0, (i / 6) * 6.0 - 12}},
+             {"overrides",
+              {{"Raccoon",
+                {{"components",
+                  {{{"type", "DealDamage"}, {"m_Damage", 0}, {"m_PushHeight", 0}, {"m_PushForce", 0}},
+                   {{"type", "EnemyHealth"}, {"m_CurrentHealth", 1000000}}}}}}}}});
     for (int i = 0; i < 10; ++i)
         objects.push_back(
             {{"name", "Platform" + std::to_string(i)},

@@ -15,15 +15,24 @@
 // busy case: everything simulated), "asleep" lets everything fall asleep
 // first (a level at rest: Bullet has little to do, but trigger stays are
 // still reported for every pair).
-// Also 10,000 down-rays, and switching off N bodies that each stand in a
-// trigger (a level unloading: every collider's pairs go, with their exits).
+// Both report the heap allocations of one steady engine step
+// ("allocs_per_step": the engine's own, through operator new;
+// "bullet_allocs_per_step": Bullet's, through its aligned allocator).
+// Also 10,000 down-rays; 10,000 rays through a field of 1,000 coin triggers
+// with a layer mask that leaves the coins out, against bare Bullet filtering
+// the same objects by broadphase group; trigger stays delivered to a listener
+// on every zone; and switching off N bodies that each stand in a trigger (a
+// level unloading: every collider's pairs go, with their exits).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -35,7 +44,65 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
+// Every heap allocation of the program is counted, so a steady step can be
+// shown to allocate nothing.
 namespace {
+std::atomic<long long> g_News{0};
+std::atomic<long long> g_BulletAllocs{0};
+
+void* CountedAlloc(std::size_t n) {
+    g_News.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* CountedAlignedAlloc(std::size_t n, std::align_val_t a) {
+    g_News.fetch_add(1, std::memory_order_relaxed);
+    std::size_t align = std::max(std::size_t(a), sizeof(void*));
+    void* p = nullptr;
+    if (posix_memalign(&p, align, n ? n : 1) != 0) throw std::bad_alloc();
+    return p;
+}
+void* BulletAlloc(size_t n) {
+    g_BulletAllocs.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n);
+}
+void BulletFree(void* p) { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t n) { return CountedAlloc(n); }
+void* operator new[](std::size_t n) { return CountedAlloc(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    g_News.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    g_News.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new(std::size_t n, std::align_val_t a) { return CountedAlignedAlloc(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return CountedAlignedAlloc(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+struct AllocCount {
+    long long news = 0, bullet = 0;
+    static AllocCount Now() {
+        return {g_News.load(std::memory_order_relaxed), g_BulletAllocs.load(std::memory_order_relaxed)};
+    }
+    AllocCount operator-(const AllocCount& o) const { return {news - o.news, bullet - o.bullet}; }
+};
+// Bullet allocates through its own hook; counted from the first benchmark on.
+[[maybe_unused]] const bool g_BulletCounted = [] {
+    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+    return true;
+}();
 constexpr float kStep = 0.02f;
 
 Vec3 Spot(int i, int n) {
@@ -44,10 +111,13 @@ Vec3 Spot(int i, int n) {
 }
 float GroundSize(int n) { return std::ceil(std::sqrt(double(n))) * 2.0f + 4.0f; }
 
-std::unique_ptr<Engine> MakeEngine(int n, std::vector<Rigidbody*>* bodies = nullptr) {
+std::unique_ptr<Engine> MakeEngine(int n, std::vector<Rigidbody*>* bodies = nullptr,
+                                   std::vector<GameObject*>* zones = nullptr) {
     EngineConfig cfg;
     cfg.dataDir = (std::filesystem::temp_directory_path() / "hh-bench-physics").string();
     std::filesystem::create_directories(cfg.dataDir);
+    // Physics alone: the step is what is measured.
+    cfg.systems.push_back(MakeSystemEntry<PhysicsSystem>("PhysicsSystem"));
     auto engine = std::make_unique<Engine>(cfg);
     float g = GroundSize(n);
     // Ground in tiles of sensible size (rays against one huge box are imprecise).
@@ -63,6 +133,7 @@ std::unique_ptr<Engine> MakeEngine(int n, std::vector<Rigidbody*>* bodies = null
         auto* s = zone->AddComponent<SphereCollider>();
         s->SetRadius(0.8f);
         s->SetTrigger(true);
+        if (zones) zones->push_back(zone);
         GameObject* go = engine->CreateObject("Body");
         go->transform.SetPosition(Spot(i, n));
         go->AddComponent<CapsuleCollider>()->SetRadius(0.3f);
@@ -110,6 +181,8 @@ struct RawWorld {
         objects.emplace_back(o);
     }
 
+    // An empty world (the caller adds what it needs).
+    RawWorld() { world.setForceUpdateAllAabbs(false); }
     explicit RawWorld(int n) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
@@ -184,13 +257,18 @@ void BM_PhysicsStep(benchmark::State& state) {
     }
 
     double engineSeconds = 0, rawSeconds = 0;
+    AllocCount allocs;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         auto t0 = Clock::now();
+        AllocCount a0 = AllocCount::Now();
         if (awake)
             for (Rigidbody* rb : bodies) rb->WakeUp();
         physics->FixedStep(kStep);
+        AllocCount a1 = AllocCount::Now();
         auto t1 = Clock::now();
+        allocs.news += (a1 - a0).news;
+        allocs.bullet += (a1 - a0).bullet;
         if (awake) raw.WakeAll();
         benchmark::DoNotOptimize(raw.Step());
         auto t2 = Clock::now();
@@ -204,6 +282,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["bullet_ms"] = rawSeconds / iters * 1e3;
     state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
     state.counters["asleep"] = double(sleeping) / double(n);
+    state.counters["allocs_per_step"] = double(allocs.news) / iters;
+    state.counters["bullet_allocs_per_step"] = double(allocs.bullet) / iters;
 }
 BENCHMARK(BM_PhysicsStep)
     ->ArgNames({"n", "awake"})
@@ -229,25 +309,202 @@ void BM_DownRays(benchmark::State& state) {
 }
 BENCHMARK(BM_DownRays)->Unit(benchmark::kMillisecond);
 
+// A field of coins: 1,000 trigger spheres on their own layer, a metre above
+// ground tiles; 10,000 down-rays pass through them with a mask that leaves
+// the coin layer out, so each ray must hit the ground under its coin. Bare
+// Bullet gets the same objects and filters the coins by broadphase group.
+constexpr int kCoinLayer = 9;
+constexpr int kCoins = 1000;
+constexpr int kCoinRays = 10000;
+Vec3 CoinSpot(int i) { return Vec3((i % 32) * 1.5f, 1.0f, (i / 32) * 1.5f); }
+Vec3 CoinRayOrigin(int i) {
+    // Ten rays per coin, all within its radius.
+    Vec3 c = CoinSpot(i % kCoins);
+    float a = float(i / kCoins) * 0.6283f;
+    return Vec3(c.x + 0.3f * std::cos(a), 5.0f, c.z + 0.3f * std::sin(a));
+}
+
+void BM_RaysPastCoins(benchmark::State& state) {
+    EngineConfig cfg;
+    cfg.dataDir = (std::filesystem::temp_directory_path() / "hh-bench-physics").string();
+    std::filesystem::create_directories(cfg.dataDir);
+    cfg.systems.push_back(MakeSystemEntry<PhysicsSystem>("PhysicsSystem"));
+    auto engine = std::make_unique<Engine>(cfg);
+    for (float x = -10; x < 60; x += 20)
+        for (float z = -10; z < 60; z += 20) {
+            GameObject* tile = engine->CreateObject("Ground");
+            tile->transform.SetPosition(Vec3(x + 10, -0.5f, z + 10));
+            tile->AddComponent<BoxCollider>()->SetSize(Vec3(20, 1, 20));
+        }
+    for (int i = 0; i < kCoins; ++i) {
+        GameObject* coin = engine->CreateObject("Coin");
+        coin->layer = kCoinLayer;
+        coin->transform.SetPosition(CoinSpot(i));
+        auto* s = coin->AddComponent<SphereCollider>();
+        s->SetRadius(0.5f);
+        s->SetTrigger(true);
+    }
+    PhysicsSystem* physics = engine->GetSystem<PhysicsSystem>();
+    physics->FixedStep(kStep);
+    LayerMask mask(~LayerMask::Layer(kCoinLayer).value);
+
+    RawWorld raw;
+    btBoxShape box(btVector3(10, 0.5f, 10));
+    btSphereShape sphere(0.5f);
+    for (float x = -10; x < 60; x += 20)
+        for (float z = -10; z < 60; z += 20) raw.AddStatic(&box, Vec3(x + 10, -0.5f, z + 10), false);
+    for (int i = 0; i < kCoins; ++i) raw.AddStatic(&sphere, CoinSpot(i), true);
+
+    double engineSeconds = 0, rawSeconds = 0;
+    long long engineHits = 0, rawHits = 0;
+    AllocCount allocs;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        AllocCount a0 = AllocCount::Now();
+        RaycastHit hit;
+        for (int i = 0; i < kCoinRays; ++i)
+            engineHits +=
+                Physics::Raycast(CoinRayOrigin(i), Vec3(0, -1, 0), hit, 10.0f, mask) && hit.point.y < 0.01f;
+        AllocCount a1 = AllocCount::Now();
+        auto t1 = Clock::now();
+        for (int i = 0; i < kCoinRays; ++i) {
+            Vec3 o = CoinRayOrigin(i);
+            btVector3 from(o.x, o.y, o.z), to(o.x, o.y - 10.0f, o.z);
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            cb.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+            cb.m_collisionFilterMask = btBroadphaseProxy::AllFilter & ~kGroupTriggerStatic;
+            raw.world.rayTest(from, to, cb);
+            rawHits += cb.hasHit();
+        }
+        auto t2 = Clock::now();
+        allocs.news += (a1 - a0).news;
+        allocs.bullet += (a1 - a0).bullet;
+        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
+        rawSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    double rays = double(kCoinRays) * double(state.iterations());
+    if (engineHits != rawHits) state.SkipWithError("the engine and bare Bullet disagree on the hits");
+    state.counters["ground_hits"] = double(engineHits) / rays;
+    state.counters["engine_us_per_ray"] = engineSeconds / rays * 1e6;
+    state.counters["bullet_us_per_ray"] = rawSeconds / rays * 1e6;
+    state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
+    state.counters["allocs_per_ray"] = double(allocs.news) / rays;
+    state.counters["bullet_allocs_per_ray"] = double(allocs.bullet) / rays;
+}
+BENCHMARK(BM_RaysPastCoins)->Unit(benchmark::kMillisecond);
+
+// Counts the trigger stays its object hears.
+struct StayCounter : Component {
+    long long stays = 0;
+    void OnTriggerStay(Collider&) override { ++stays; }
+};
+
+// Every zone has a listener: a resting level where each body's trigger stay
+// is delivered every step. Time and allocations of one steady step.
+void BM_TriggerStayDelivery(benchmark::State& state) {
+    int n = int(state.range(0));
+    std::vector<GameObject*> zones;
+    auto engine = MakeEngine(n, nullptr, &zones);
+    std::vector<StayCounter*> counters;
+    for (GameObject* zone : zones) counters.push_back(zone->AddComponent<StayCounter>());
+    PhysicsSystem* physics = engine->GetSystem<PhysicsSystem>();
+    for (int i = 0; i < 150; ++i) physics->FixedStep(kStep);
+    long long before = 0;
+    for (StayCounter* c : counters) before += c->stays;
+    AllocCount allocs;
+    for (auto _ : state) {
+        AllocCount a0 = AllocCount::Now();
+        physics->FixedStep(kStep);
+        AllocCount a1 = AllocCount::Now();
+        allocs.news += (a1 - a0).news;
+        allocs.bullet += (a1 - a0).bullet;
+    }
+    long long after = 0;
+    for (StayCounter* c : counters) after += c->stays;
+    double iters = double(state.iterations());
+    state.counters["stays_per_step"] = double(after - before) / iters;
+    state.counters["allocs_per_step"] = double(allocs.news) / iters;
+    state.counters["bullet_allocs_per_step"] = double(allocs.bullet) / iters;
+}
+BENCHMARK(BM_TriggerStayDelivery)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Switching N bodies that stand in triggers off (their exits go out) and
+// taking them out of the Bullet world, then putting them back; bare Bullet
+// removes and adds the same bodies. The cost per body must not grow with N
+// (Bullet's own tree insertions do grow with the tree).
 void BM_TeardownInTriggers(benchmark::State& state) {
     int n = int(state.range(0));
+    double seconds = 0, rawSeconds = 0;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<Rigidbody*> bodies;
         auto engine = MakeEngine(n, &bodies);
         PhysicsSystem* physics = engine->GetSystem<PhysicsSystem>();
+        RawWorld raw(n);
         // Two steps: every body is tracked in its trigger.
-        for (int i = 0; i < 2; ++i) physics->FixedStep(kStep);
+        for (int i = 0; i < 2; ++i) {
+            physics->FixedStep(kStep);
+            raw.Step();
+        }
         state.ResumeTiming();
+        auto t0 = Clock::now();
         for (Rigidbody* rb : bodies) rb->gameObject()->SetActive(false);
+        physics->SyncTransforms();  // the removals reach Bullet
+        auto t1 = Clock::now();
+        for (btRigidBody* b : raw.bodies) raw.world.removeRigidBody(b);
+        auto t2 = Clock::now();
+        seconds += std::chrono::duration<double>(t1 - t0).count();
+        rawSeconds += std::chrono::duration<double>(t2 - t1).count();
         state.PauseTiming();
+        for (btRigidBody* b : raw.bodies) raw.world.addRigidBody(b, kGroupDynamic, kGroupAll);
         engine.reset();
         state.ResumeTiming();
     }
+    double bodies = double(n) * double(state.iterations());
+    state.counters["us_per_body"] = seconds / bodies * 1e6;
+    state.counters["bullet_us_per_body"] = rawSeconds / bodies * 1e6;
 }
 // Building the scene each time takes far longer than the timed part, so a
 // fixed count keeps the run short.
 BENCHMARK(BM_TeardownInTriggers)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_AddInTriggers(benchmark::State& state) {
+    int n = int(state.range(0));
+    double seconds = 0, rawSeconds = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Rigidbody*> bodies;
+        auto engine = MakeEngine(n, &bodies);
+        PhysicsSystem* physics = engine->GetSystem<PhysicsSystem>();
+        RawWorld raw(n);
+        for (int i = 0; i < 2; ++i) {
+            physics->FixedStep(kStep);
+            raw.Step();
+        }
+        for (Rigidbody* rb : bodies) rb->gameObject()->SetActive(false);
+        physics->SyncTransforms();
+        for (btRigidBody* b : raw.bodies) raw.world.removeRigidBody(b);
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        for (Rigidbody* rb : bodies) rb->gameObject()->SetActive(true);
+        physics->SyncTransforms();
+        auto t1 = Clock::now();
+        for (btRigidBody* b : raw.bodies) raw.world.addRigidBody(b, kGroupDynamic, kGroupAll);
+        auto t2 = Clock::now();
+        seconds += std::chrono::duration<double>(t1 - t0).count();
+        rawSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    double bodies = double(n) * double(state.iterations());
+    state.counters["us_per_body"] = seconds / bodies * 1e6;
+    state.counters["bullet_us_per_body"] = rawSeconds / bodies * 1e6;
+}
+BENCHMARK(BM_AddInTriggers)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -270,7 +270,7 @@ GameObject* Engine::Instantiate(GameObject* original, Transform* parent) {
     SceneBuilder builder("Instantiate(" + original->name + ")");
     GameObject* root = builder.Clone(original, staging);
     Scene* target = TargetScene(parent);
-    while (!staging.m_Objects.empty()) target->Adopt(staging.Release(staging.m_Objects.front().get()));
+    target->TakeAll(staging);
     if (parent) root->transform.SetParent(parent, false);
     Commit(builder.Created());
     return root;
@@ -282,9 +282,7 @@ GameObject* Engine::InstantiateJson(const Json& desc, const std::string& sourceN
     GameObject* root = builder.BuildInstance(desc, staging);
     if (!root) return nullptr;
     Scene* target = TargetScene(parent);
-    // Move roots first so children follow them.
-    std::vector<GameObject*> roots = staging.m_Roots;
-    for (GameObject* r : roots) target->Adopt(staging.Release(r));
+    target->TakeAll(staging);
     if (parent) root->transform.SetParent(parent, false);
     Commit(builder.Created());
     return root;

@@ -40,7 +40,11 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* obj) {
 }
 
 void Scene::ReleaseDead(std::vector<std::unique_ptr<GameObject>>& out) {
-    std::erase_if(m_Roots, [](GameObject* g) { return !g->IsAlive(); });
+    std::erase_if(m_Roots, [](GameObject* g) {
+        if (g->IsAlive()) return false;
+        g->m_IsRoot = false;
+        return true;
+    });
     std::erase_if(m_Objects, [&](std::unique_ptr<GameObject>& g) {
         if (g->IsAlive()) return false;
         g->m_Scene = nullptr;
@@ -50,11 +54,30 @@ void Scene::ReleaseDead(std::vector<std::unique_ptr<GameObject>>& out) {
 }
 
 void Scene::AddRoot(GameObject* obj, int index) {
-    if (std::find(m_Roots.begin(), m_Roots.end(), obj) != m_Roots.end()) return;
+    // A flag instead of a search: building n roots stays linear.
+    if (obj->m_IsRoot) return;
+    obj->m_IsRoot = true;
     if (index < 0 || index >= static_cast<int>(m_Roots.size()))
         m_Roots.push_back(obj);
     else
         m_Roots.insert(m_Roots.begin() + index, obj);
 }
 
-void Scene::RemoveRoot(GameObject* obj) { std::erase(m_Roots, obj); }
+void Scene::RemoveRoot(GameObject* obj) {
+    if (!obj->m_IsRoot) return;
+    obj->m_IsRoot = false;
+    std::erase(m_Roots, obj);
+}
+
+void Scene::TakeAll(Scene& from) {
+    for (auto& owned : from.m_Objects) {
+        owned->m_Scene = this;
+        m_Objects.push_back(std::move(owned));
+    }
+    from.m_Objects.clear();
+    for (GameObject* root : from.m_Roots) {
+        root->m_IsRoot = false;
+        AddRoot(root);
+    }
+    from.m_Roots.clear();
+}

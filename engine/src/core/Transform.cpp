@@ -29,6 +29,7 @@ void Transform::MarkWorldDirty() {
     // A clean node has clean ancestors, so a dirty node's subtree is dirty already.
     if (m_WorldDirty) return;
     m_WorldDirty = true;
+    for (const Watch& w : m_Watchers) w.watcher->TransformStale(*this, w.key);
     for (Transform* c : m_Children) c->MarkWorldDirty();
 }
 
@@ -247,4 +248,12 @@ Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
 Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(LocalToWorld() * Vec4(v, 0.0f)); }
 Vec3 Transform::InverseTransformVector(const Vec3& v) const {
     return Vec3(glm::inverse(LocalToWorld()) * Vec4(v, 0.0f));
+}
+
+void Transform::AddWatcher(TransformWatcher* watcher, std::uintptr_t key) {
+    m_Watchers.push_back({watcher, key});
+}
+
+void Transform::RemoveWatcher(TransformWatcher* watcher, std::uintptr_t key) {
+    std::erase_if(m_Watchers, [&](const Watch& w) { return w.watcher == watcher && w.key == key; });
 }

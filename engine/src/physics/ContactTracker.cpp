@@ -6,6 +6,7 @@
 void ContactTracker::Found(uint64_t serialA, PhysicsHandle a, uint64_t serialB, PhysicsHandle b,
                            bool trigger) {
     if (serialA == serialB) return;
+    m_OutAllStay = false;
     if (serialB < serialA) {
         std::swap(serialA, serialB);
         std::swap(a, b);
@@ -75,13 +76,37 @@ void ContactTracker::SortFound() {
     m_Found.swap(m_Next);
 }
 
-const std::vector<PairTransition>& ContactTracker::EndStep() {
+template <class Keep>
+const std::vector<PairTransition>& ContactTracker::Merge(Keep keep) {
     // Several contact points and manifolds report the same pair: keep the first
     // report of each; the sort keeps reports of one pair in report order.
     SortFound();
     m_Found.erase(std::unique(m_Found.begin(), m_Found.end(), SameKey), m_Found.end());
 
     m_Out.clear();
+    m_OutAllStay = false;
+    m_Reused = false;
+    if (m_Found.empty() && m_RemovedCount == 0) {
+        // Nothing reported (a world at rest): the kept pairs stay where they are.
+        std::size_t w = 0;
+        for (const TrackedPair& p : m_Pairs) {
+            if (!keep(p)) {
+                if (p.trigger) {
+                    TrackedPair e = p;
+                    e.found = -1;
+                    m_Out.push_back({e, PairPhase::Exit});
+                }
+                continue;
+            }
+            TrackedPair& kept = m_Pairs[w++];
+            kept = p;
+            kept.found = -1;
+            if (kept.trigger) m_Out.push_back({kept, PairPhase::Stay});
+        }
+        m_Pairs.resize(w);
+        ResetRemovals();
+        return m_Out;
+    }
     m_Next.clear();
     auto old = m_Pairs.begin();
     auto cur = m_Found.begin();
@@ -95,9 +120,12 @@ const std::vector<PairTransition>& ContactTracker::EndStep() {
         bool takeOld = cur == m_Found.end() || (old != m_Pairs.end() && KeyLess(*old, *cur));
         bool same = !takeOld && old != m_Pairs.end() && SameKey(*old, *cur);
         if (takeOld) {
-            if (old->trigger) {
-                TrackedPair p = *old;
-                p.found = -1;
+            TrackedPair p = *old;
+            p.found = -1;
+            if (keep(p)) {
+                if (p.trigger) m_Out.push_back({p, PairPhase::Stay});
+                m_Next.push_back(p);
+            } else if (p.trigger) {
                 m_Out.push_back({p, PairPhase::Exit});
             }
             ++old;
@@ -118,7 +146,27 @@ const std::vector<PairTransition>& ContactTracker::EndStep() {
     return m_Out;
 }
 
+const std::vector<PairTransition>& ContactTracker::EndStep() {
+    return Merge([](const TrackedPair&) { return false; });
+}
+
+const std::vector<PairTransition>& ContactTracker::EndStep(const ContactLiveness& live) {
+    return Merge([&](const TrackedPair& p) { return !live.Live(p.a) && !live.Live(p.b); });
+}
+
+const std::vector<PairTransition>& ContactTracker::EndStepUnchanged() {
+    bool nothing = m_Found.empty() && m_RemovedCount == 0;
+    if (nothing && m_OutAllStay) {
+        m_Reused = true;
+        return m_Out;
+    }
+    Merge([](const TrackedPair&) { return true; });
+    m_OutAllStay = nothing;
+    return m_Out;
+}
+
 void ContactTracker::Take(TrackedPair& p, std::vector<TrackedPair>& out) {
+    m_OutAllStay = false;
     p.removed = true;
     ++m_RemovedCount;
     out.push_back(p);

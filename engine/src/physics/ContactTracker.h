@@ -17,7 +17,20 @@ struct TrackedPair {
     PhysicsHandle a, b;
     bool trigger = false;
     bool removed = false;  // tracker-internal: forgotten by Remove, dropped at the next EndStep
-    int found = 0;         // index into the step's found list (enter/stay only), else -1
+    // Index into the step's found list (enter/stay only); -1 for exits and
+    // for stays kept without a report (see ContactLiveness).
+    int found = 0;
+};
+
+// Which colliders (by slot) may have had their contacts changed in a step:
+// a pair of two that may not (both asleep or static) still touches if it
+// touched before, whether the step reported it or not.
+struct ContactLiveness {
+    const std::vector<uint32_t>* stamps = nullptr;  // by slot: equal to epoch means it may have
+    uint32_t epoch = 0;
+    bool Live(const PhysicsHandle& h) const {
+        return h.slot < 0 || std::size_t(h.slot) >= stamps->size() || (*stamps)[std::size_t(h.slot)] == epoch;
+    }
 };
 
 struct PairTransition {
@@ -35,6 +48,15 @@ public:
     // (serialA, serialB). Only trigger pairs get Stay and Exit. The list stays
     // valid until the next EndStep.
     const std::vector<PairTransition>& EndStep();
+    // The same, for a step that reported only the pairs that may have
+    // changed: a tracked pair of two colliders that may not have stays.
+    const std::vector<PairTransition>& EndStep(const ContactLiveness& live);
+    // The same, for a step in which no collider's contacts can have changed
+    // (nothing reported): every pair stays. Two such steps in a row give the
+    // same list, which is then not built again.
+    const std::vector<PairTransition>& EndStepUnchanged();
+    // Whether the last EndStepUnchanged gave the list of the step before as it was.
+    bool ReusedLast() const { return m_Reused; }
     // Forgets every pair involving serial; appends them to out (for exits on
     // removal), in key order. A level unloading removes thousands of colliders
     // in one go, so after the first removal in a step this looks the pairs up
@@ -45,6 +67,7 @@ public:
         m_Pairs.clear();
         m_Found.clear();
         m_Out.clear();
+        m_OutAllStay = false;
         ResetRemovals();
     }
 
@@ -54,6 +77,8 @@ private:
         uint32_t index;
     };
     void SortFound();
+    template <class Keep>
+    const std::vector<PairTransition>& Merge(Keep keep);
     void Take(TrackedPair& p, std::vector<TrackedPair>& out);
     void BuildSerialBIndex();
     void ResetRemovals() {
@@ -66,6 +91,8 @@ private:
     std::vector<TrackedPair> m_Found;
     std::vector<TrackedPair> m_Next;
     std::vector<PairTransition> m_Out;
+    bool m_OutAllStay = false;               // m_Out is a stay for every trigger pair in m_Pairs
+    bool m_Reused = false;                   // the last EndStepUnchanged changed nothing
     std::vector<SortKey> m_Keys, m_KeysTmp;  // radix sort scratch
     std::vector<uint32_t> m_Counts;
     // Removed pairs stay in m_Pairs, marked, until EndStep rebuilds it, so

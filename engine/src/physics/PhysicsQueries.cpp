@@ -2,21 +2,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "BulletConvert.h"
-#include "PhysicsScene.h"
+#include "PhysicsSceneRecords.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace {
 constexpr float kMaxQueryDistance = 1.0e6f;
-
-struct QueryHit {
-    Collider* collider = nullptr;
-    float fraction = 1.0f;
-    Vec3 normal{0.0f};
-    int triangle = -1;
-};
+using QueryHit = PhysicsScene::QueryHit;
 
 // Child index of a compound hit, or the triangle of a mesh hit.
 int ShapeIndex(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
@@ -30,6 +23,29 @@ bool PhysicsScene::QueryAccepts(const Collider* c, LayerMask mask, QueryTriggerI
         if (!hitTriggers) return false;
     }
     return mask.Contains(c->gameObject()->layer);
+}
+
+bool PhysicsScene::MayAccept(const btBroadphaseProxy* proxy, LayerMask mask,
+                             QueryTriggerInteraction q) const {
+    // Every layer and triggers too: nothing to leave out.
+    if (mask == LayerMask::Everything() &&
+        (q == QueryTriggerInteraction::Collide ||
+         (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers)))
+        return true;
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!obj) return true;
+    int kind = obj->getUserIndex3();
+    if (kind == int(PhysicsObjectKind::Collider)) return QueryAccepts(ColliderOf(obj, -1), mask, q);
+    if (kind == int(PhysicsObjectKind::Body)) {
+        // A body is worth testing when one of its parts may be hit; which
+        // part was hit is checked with the hit.
+        BodyRec* b = Body(obj->getUserIndex());
+        if (!b || b->gen != uint32_t(obj->getUserIndex2())) return false;
+        for (int slot : b->children)
+            if (ColliderRec* r = Col(slot); r && QueryAccepts(r->comp, mask, q)) return true;
+        return false;
+    }
+    return true;
 }
 
 RaycastHit PhysicsScene::MakeHit(Collider* c, const Vec3& point, const Vec3& normal, float distance,
@@ -56,7 +72,8 @@ bool PhysicsScene::Raycast(const Vec3& origin, const Vec3& dir, RaycastHit* hit,
         LayerMask mask;
         QueryTriggerInteraction q;
         QueryHit best;
-        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        // Objects no hit on could count never reach the narrow phase.
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return s->MayAccept(proxy, mask, q); }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
             int idx = ShapeIndex(r.m_localShapeInfo);
             Collider* c = s->ColliderOf(r.m_collisionObject, idx);
@@ -94,15 +111,15 @@ std::vector<RaycastHit> PhysicsScene::RaycastAll(const Vec3& origin, const Vec3&
         PhysicsScene* s;
         LayerMask mask;
         QueryTriggerInteraction q;
-        std::vector<QueryHit> hits;
-        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        std::vector<QueryHit>* hits;
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return s->MayAccept(proxy, mask, q); }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
             int idx = ShapeIndex(r.m_localShapeInfo);
             Collider* c = s->ColliderOf(r.m_collisionObject, idx);
             if (!s->QueryAccepts(c, mask, q)) return m_closestHitFraction;
             btVector3 n = inWorld ? r.m_hitNormalLocal
                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            hits.push_back({c, r.m_hitFraction, ToGlm(n), idx});
+            hits->push_back({c, r.m_hitFraction, ToGlm(n), idx});
             m_collisionObject = r.m_collisionObject;
             return m_closestHitFraction;  // stays 1: keep collecting
         }
@@ -110,13 +127,18 @@ std::vector<RaycastHit> PhysicsScene::RaycastAll(const Vec3& origin, const Vec3&
     cb.s = this;
     cb.mask = mask;
     cb.q = q;
+    // Scratch kept between queries: only the answer allocates.
+    std::vector<QueryHit>& hits = m_QueryHits;
+    std::vector<Collider*>& seen = m_QuerySeen;
+    hits.clear();
+    seen.clear();
+    cb.hits = &hits;
     m_World->rayTest(ToBt(origin), ToBt(origin + d * len), cb);
-    std::stable_sort(cb.hits.begin(), cb.hits.end(), [&](const QueryHit& x, const QueryHit& y) {
+    std::stable_sort(hits.begin(), hits.end(), [&](const QueryHit& x, const QueryHit& y) {
         if (x.fraction != y.fraction) return x.fraction < y.fraction;
         return SerialOf(x.collider) < SerialOf(y.collider);
     });
-    std::vector<Collider*> seen;
-    for (const QueryHit& h : cb.hits) {
+    for (const QueryHit& h : hits) {
         if (std::find(seen.begin(), seen.end(), h.collider) != seen.end()) continue;
         seen.push_back(h.collider);
         float dist = h.fraction * len;
@@ -137,7 +159,7 @@ bool PhysicsScene::SphereCast(const Vec3& origin, float radius, const Vec3& dir,
         QueryTriggerInteraction q;
         QueryHit best;
         Vec3 point{0.0f};
-        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return s->MayAccept(proxy, mask, q); }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool inWorld) override {
             int idx = ShapeIndex(r.m_localShapeInfo);
             Collider* c = s->ColliderOf(r.m_hitCollisionObject, idx);
@@ -180,7 +202,7 @@ std::vector<Collider*> PhysicsScene::OverlapSphere(const Vec3& center, float rad
         LayerMask mask;
         QueryTriggerInteraction q;
         std::vector<Collider*>* out;
-        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return s->MayAccept(proxy, mask, q); }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
             if (cp.getDistance() > 0.0f) return 0;

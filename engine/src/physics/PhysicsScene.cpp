@@ -6,11 +6,13 @@
 
 PhysicsScene::PhysicsScene() {
     m_Config = std::make_unique<btDefaultCollisionConfiguration>();
-    m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Config.get());
-    m_Broadphase = std::make_unique<btDbvtBroadphase>();
+    m_Dispatcher =
+        std::make_unique<ContactDispatcher>(m_Config.get(), static_cast<ContactDispatcher::Listener*>(this));
+    m_Pairs = std::make_unique<PairCache>();
+    m_Broadphase = std::make_unique<btDbvtBroadphase>(m_Pairs.get());
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
-                                                        m_Solver.get(), m_Config.get());
+    m_World = std::make_unique<PhysicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                             m_Config.get());
     m_World->setGravity(ToBt(m_Gravity));
     // Static geometry is re-boxed by hand when it moves; ten thousand coins
     // should not be re-boxed every step.
@@ -18,6 +20,9 @@ PhysicsScene::PhysicsScene() {
 }
 
 PhysicsScene::~PhysicsScene() {
+    m_Dispatcher->SetListener(nullptr);  // the records go before the world does
+    for (std::size_t i = 0; i < m_Bodies.size(); ++i) Unwatch(*m_Bodies[i], int(i));
+    for (std::size_t i = 0; i < m_Colliders.size(); ++i) Unwatch(*m_Colliders[i], int(i));
     for (auto& b : m_Bodies) {
         if (b->inWorld) m_World->removeRigidBody(b->body.get());
         if (b->comp) {
@@ -72,6 +77,7 @@ int PhysicsScene::AllocCollider(Collider& c) {
     } else {
         slot = int(m_Colliders.size());
         m_Colliders.push_back(std::make_unique<ColliderRec>());
+        m_ColliderLive.push_back(0);
     }
     ColliderRec& r = *m_Colliders[slot];
     uint32_t gen = r.gen;
@@ -92,6 +98,7 @@ int PhysicsScene::AllocBody(Rigidbody& b) {
     } else {
         slot = int(m_Bodies.size());
         m_Bodies.push_back(std::make_unique<BodyRec>());
+        m_BodyLive.push_back(0);
     }
     BodyRec& r = *m_Bodies[slot];
     uint32_t gen = r.gen;
@@ -114,6 +121,7 @@ void PhysicsScene::DisableCollider(Collider& c) {
     ColliderRec* r = Col(c.m_Slot);
     if (!r || r->comp != &c || !r->want) return;
     r->want = false;
+    Unwatch(*r, c.m_Slot);  // the component may be gone before the flush
     MarkDirty(*r, c.m_Slot, m_DirtyColliders);
     ExitPairsOf(*r);
 }
@@ -146,6 +154,7 @@ void PhysicsScene::DisableBody(Rigidbody& b) {
     BodyRec* r = Body(b.m_Slot);
     if (!r || r->comp != &b || !r->want) return;
     r->want = false;
+    Unwatch(*r, b.m_Slot);
     if (r->body) {
         b.m_Velocity = ToGlm(r->body->getLinearVelocity());
         b.m_AngularVelocity = ToGlm(r->body->getAngularVelocity());
@@ -200,6 +209,7 @@ void PhysicsScene::SetAngularVelocity(int slot, const Vec3& w) {
 void PhysicsScene::AddForce(int slot, const Vec3& f, int mode, bool torque) {
     BodyRec* b = Body(slot);
     if (!b || !b->comp || !b->want) return;
+    b->pushed = true;
     switch (ForceMode(mode)) {
         case ForceMode::Force:
             (torque ? b->torque : b->force) += f;
@@ -218,6 +228,7 @@ void PhysicsScene::AddForce(int slot, const Vec3& f, int mode, bool torque) {
 
 void PhysicsScene::MovePosition(int slot, const Vec3& p) {
     if (BodyRec* b = Body(slot)) {
+        b->pushed = true;
         b->hasMoveP = true;
         b->moveP = p;
     }
@@ -225,6 +236,7 @@ void PhysicsScene::MovePosition(int slot, const Vec3& p) {
 
 void PhysicsScene::MoveRotation(int slot, const Quat& q) {
     if (BodyRec* b = Body(slot)) {
+        b->pushed = true;
         b->hasMoveR = true;
         b->moveR = q;
     }

@@ -120,6 +120,7 @@ void PhysicsScene::Place(ColliderRec& r) {
     }
     r.shape->setUserIndex(slot);
     r.shape->setUserIndex2(int(r.gen));
+    r.listenVersion = ~0ull;  // its body, and so who hears it, may be new
     const Collider& c = *r.comp;
     r.trigger = c.isTrigger();
     bool mesh = c.shape() == ColliderShape::Mesh;
@@ -134,6 +135,7 @@ void PhysicsScene::Place(ColliderRec& r) {
         m_ShapeDirtyBodies.push_back(d);
         r.placed = true;
         r.version = c.transform().WorldVersion();
+        Watch(r, slot);
         return;
     }
     if (d >= 0 && mesh && !m_Bodies[d]->comp->isKinematic)
@@ -168,10 +170,12 @@ void PhysicsScene::Place(ColliderRec& r) {
     SetObjectPose(r);
     m_World->addCollisionObject(r.object.get(), group, MaskOf(group));
     r.placed = true;
+    Watch(r, slot);
 }
 
 void PhysicsScene::Unplace(ColliderRec& r, int slot) {
     if (!r.placed) return;
+    Unwatch(r, slot);
     if (r.inCompound) {
         if (BodyRec* b = Body(r.body)) {
             // By slot: the component may already be gone.
@@ -194,6 +198,7 @@ void PhysicsScene::Unplace(ColliderRec& r, int slot) {
 
 void PhysicsScene::AddBodyToWorld(BodyRec& b) {
     if (b.inWorld) return;
+    m_FullCollect = true;
     b.group = b.compound->getNumChildShapes() == 0 ? 0 : (b.kinematic ? kGroupKinematic : kGroupDynamic);
     m_World->addRigidBody(b.body.get(), b.group == 0 ? kGroupDynamic : b.group, MaskOf(b.group));
     if (b.useGravity && !b.kinematic)
@@ -205,12 +210,14 @@ void PhysicsScene::AddBodyToWorld(BodyRec& b) {
 
 void PhysicsScene::RemoveBodyFromWorld(BodyRec& b) {
     if (!b.inWorld) return;
+    m_FullCollect = true;
     m_World->removeRigidBody(b.body.get());
     b.inWorld = false;
 }
 
 void PhysicsScene::RebuildBodyShape(BodyRec& b) {
     b.shapeDirty = false;
+    m_FullCollect = true;
     std::sort(b.children.begin(), b.children.end(),
               [&](int x, int y) { return m_Colliders[x]->serial < m_Colliders[y]->serial; });
     bool wasEmpty = b.compound->getNumChildShapes() == 0;
@@ -313,6 +320,7 @@ void PhysicsScene::ApplyBodySettings(BodyRec& b, float dt) {
 
 void PhysicsScene::Flush() {
     if (m_DirtyBodies.empty() && m_DirtyColliders.empty()) return;
+    m_FullCollect = true;
     // Bodies first, so colliders know where they belong.
     while (!m_DirtyBodies.empty() || !m_DirtyColliders.empty()) {
         std::vector<int> bodies;
@@ -376,6 +384,7 @@ void PhysicsScene::Flush() {
                     if (ColliderRec* r = Col(c->m_Slot); r && r->comp == c)
                         MarkDirty(*r, c->m_Slot, m_DirtyColliders);
             }
+            Watch(b, slot);
         }
         std::vector<int> colliders;
         colliders.swap(m_DirtyColliders);

@@ -30,22 +30,73 @@ PhysicsScene::ColliderRec* PhysicsScene::RecOf(const btCollisionObject* obj, int
     return nullptr;
 }
 
+void PhysicsScene::MarkBodyLive(int slot) {
+    ++m_LiveMarks;
+    m_BodyLive[std::size_t(slot)] = m_ContactEpoch;
+    for (int child : m_Bodies[std::size_t(slot)]->children)
+        m_ColliderLive[std::size_t(child)] = m_ContactEpoch;
+}
+
+void PhysicsScene::MarkLive(const btCollisionObject* obj) {
+    int kind = obj->getUserIndex3();
+    int slot = obj->getUserIndex();
+    if (kind == int(PhysicsObjectKind::Collider) && Col(slot)) {
+        ++m_LiveMarks;
+        m_ColliderLive[std::size_t(slot)] = m_ContactEpoch;
+    } else if (kind == int(PhysicsObjectKind::Body) && Body(slot))
+        MarkBodyLive(slot);
+    else
+        m_FullCollect = true;  // not one of ours: read everything
+}
+
+void PhysicsScene::ManifoldTouched(const btCollisionObject* a, const btCollisionObject* b) {
+    MarkLive(a);
+    MarkLive(b);
+}
+
+bool PhysicsScene::Live(const btCollisionObject* obj) {
+    int kind = obj->getUserIndex3();
+    std::size_t slot = std::size_t(obj->getUserIndex());
+    if (kind == int(PhysicsObjectKind::Collider) && slot < m_ColliderLive.size()) {
+        if (m_ColliderLive[slot] == m_ContactEpoch) return true;
+    } else if (kind == int(PhysicsObjectKind::Body) && slot < m_BodyLive.size()) {
+        if (m_BodyLive[slot] == m_ContactEpoch) return true;
+    } else {
+        return true;
+    }
+    // Awake now without a stamp (woken during the step): live, with all its pairs.
+    if (!obj->isActive()) return false;
+    MarkLive(obj);
+    return true;
+}
+
 template <class F>
-void PhysicsScene::VisitContacts(F&& fn) {
+void PhysicsScene::VisitContacts(F&& fn, bool onlyLive) {
     int n = m_Dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = m_Dispatcher->getManifoldByIndexInternal(i);
-        int np = m->getNumContacts();
-        if (np == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        // Both sides asleep or static: Bullet did not touch it, its pairs are
+        // as last step left them. Asked before the empty test, so an object
+        // awake without a stamp is found even where it lost its last point.
+        if (onlyLive && !(Live(o0) | Live(o1))) continue;
+        int np = m->getNumContacts();
+        if (np == 0) continue;
         bool sensor = !o0->hasContactResponse() || !o1->hasContactResponse();
+        // The points of one manifold mostly name the same parts: look them up once.
+        int i0 = -2, i1 = -2, s0 = -1, s1 = -1;
+        ColliderRec *c0 = nullptr, *c1 = nullptr;
         for (int j = 0; j < np; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (sensor && pt.getDistance() > 0.0f) continue;  // triggers count real overlap only
-            int s0 = -1, s1 = -1;
-            ColliderRec* c0 = RecOf(o0, pt.m_index0, s0);
-            ColliderRec* c1 = RecOf(o1, pt.m_index1, s1);
+            if (pt.m_index0 != i0 || pt.m_index1 != i1) {
+                i0 = pt.m_index0;
+                i1 = pt.m_index1;
+                s0 = s1 = -1;
+                c0 = RecOf(o0, i0, s0);
+                c1 = RecOf(o1, i1, s1);
+            }
             if (!c0 || !c1 || c0 == c1) continue;
             ColliderRec& r0 = *c0;
             ColliderRec& r1 = *c1;
@@ -56,25 +107,37 @@ void PhysicsScene::VisitContacts(F&& fn) {
 }
 
 bool PhysicsScene::Listens(PhysicsHandle h, unsigned hook) const {
-    Collider* c = Resolve(h);
-    if (!c) return false;
+    const ColliderRec* r = Col(h.slot);
+    if (!r || r->gen != h.generation || !r->comp) return false;
+    const ColliderRec& rec = *r;
+    Collider* c = rec.comp;
+    // Who listens changes only with the objects and components around the
+    // collider, which move the hierarchy version: asked once per version.
+    uint64_t version = Transform::LatestHierarchyChange();
+    if (rec.listenVersion == version) return (rec.listenHooks & hook) != 0;
     // The same objects DeliverOne asks, and the same tests of each component.
-    auto any = [hook](const GameObject* go) {
-        if (go->IsDestroying() || !go->activeInHierarchy()) return false;
+    auto hooksOf = [](const GameObject* go) {
+        unsigned hooks = 0;
+        if (go->IsDestroying() || !go->activeInHierarchy()) return hooks;
         for (const auto& comp : go->components())
-            if ((comp->Hooks() & hook) && comp->IsAlive() && comp->isActiveAndEnabled()) return true;
-        return false;
+            if ((comp->Hooks() & (kHookTrigger | kHookCollision)) && comp->IsAlive() &&
+                comp->isActiveAndEnabled())
+                hooks |= comp->Hooks();
+        return hooks & (kHookTrigger | kHookCollision);
     };
     GameObject* own = c->gameObject();
-    if (any(own)) return true;
-    const ColliderRec& rec = *m_Colliders[h.slot];
-    if (rec.body >= 0 && m_Bodies[rec.body]->comp && m_Bodies[rec.body]->comp->gameObject() == own)
-        return false;
+    unsigned hooks = hooksOf(own);
     // The body's object, wherever up the chain it is (looking at every object
-    // there is cheaper than finding the body and can only say yes too often).
-    for (const Transform* t = own->transform.parent(); t; t = t->parent())
-        if (any(t->gameObject())) return true;
-    return false;
+    // there is cheaper than finding the body and can only say yes too often),
+    // unless the body is on the collider's own object.
+    bool bodyHere =
+        rec.body >= 0 && m_Bodies[rec.body]->comp && m_Bodies[rec.body]->comp->gameObject() == own;
+    if (!bodyHere)
+        for (const Transform* t = own->transform.parent(); t; t = t->parent())
+            hooks |= hooksOf(t->gameObject());
+    rec.listenVersion = version;
+    rec.listenHooks = hooks;
+    return (hooks & hook) != 0;
 }
 
 bool PhysicsScene::Heard(const TrackedPair& p) const {
@@ -100,27 +163,59 @@ PhysicsScene::Event PhysicsScene::MakeEvent(const PairTransition& t) const {
 }
 
 void PhysicsScene::CollectContacts() {
+    // After a structural change every contact is read; otherwise only those
+    // that may have changed, and the tracker keeps the pairs of the rest.
+    // With many things awake (each awake object has a manifold or more),
+    // asking each manifold costs more than it saves.
+    bool full = m_FullCollect || m_ReadAll ||
+                std::size_t(m_LiveMarks) * 4 >= std::size_t(m_Dispatcher->getNumManifolds());
+    // Nothing awake, nothing made or freed: no manifold changed, every pair stays.
+    bool rest = !full && m_LiveMarks == 0;
+    m_FullCollect = false;
+    m_LiveMarks = 0;
     const ColliderRec *last0 = nullptr, *last1 = nullptr;
-    VisitContacts([&](ColliderRec& r0, int s0, ColliderRec& r1, int s1, const btManifoldPoint&) {
-        // The points of one manifold mostly name the same pair; one report is enough.
-        if (&r0 == last0 && &r1 == last1) return;
-        last0 = &r0;
-        last1 = &r1;
-        m_Tracker.Found(r0.serial, r0.handle(s0), r1.serial, r1.handle(s1), r0.trigger || r1.trigger);
-    });
+    if (!rest)
+        VisitContacts(
+            [&](ColliderRec& r0, int s0, ColliderRec& r1, int s1, const btManifoldPoint&) {
+                // The points of one manifold mostly name the same pair; one report is enough.
+                if (&r0 == last0 && &r1 == last1) return;
+                last0 = &r0;
+                last1 = &r1;
+                m_Tracker.Found(r0.serial, r0.handle(s0), r1.serial, r1.handle(s1), r0.trigger || r1.trigger);
+            },
+            !full);
     // Every pair stays tracked; only events nobody can hear are not built.
-    const std::vector<PairTransition>& transitions = m_Tracker.EndStep();
+    const std::vector<PairTransition>& transitions =
+        full   ? m_Tracker.EndStep()
+        : rest ? m_Tracker.EndStepUnchanged()
+               : m_Tracker.EndStep(ContactLiveness{&m_ColliderLive, m_ContactEpoch});
+    ++m_ContactEpoch;
     std::unordered_map<uint64_t, std::size_t> enters;  // key -> event index, for solid enters
     auto key = [](uint64_t a, uint64_t b) { return (std::min(a, b) << 32) ^ std::max(a, b); };
-    for (const PairTransition& t : transitions) {
+    m_Transitions = &transitions;
+    m_UnheardCalls = m_Calls;
+    // The same list as last step, and nothing that decides who hears changed
+    // since (no object or component, no collider): the same verdicts.
+    uint64_t version = Transform::LatestHierarchyChange();
+    if (rest && m_Tracker.ReusedLast() && m_VerdictVersion == version) {
+        for (uint32_t i : m_HeardAt) m_Events.push_back(MakeEvent(transitions[i]));
+        m_Unheard = m_UnheardAt;
+        return;  // stays only: no contacts to gather
+    }
+    m_HeardAt.clear();
+    for (std::size_t i = 0; i < transitions.size(); ++i) {
+        const PairTransition& t = transitions[i];
         if (!t.pair.trigger && t.phase != PairPhase::Enter) continue;
         if (!Heard(t.pair)) {
-            m_Unheard.push_back({m_Events.size(), m_Calls, t});
+            if (!m_Events.empty()) m_Unheard.push_back({uint32_t(m_Events.size()), uint32_t(i)});
             continue;
         }
         if (!t.pair.trigger) enters[key(t.pair.serialA, t.pair.serialB)] = m_Events.size();
+        m_HeardAt.push_back(uint32_t(i));
         m_Events.push_back(MakeEvent(t));
     }
+    m_UnheardAt = m_Unheard;
+    m_VerdictVersion = version;
     if (enters.empty()) return;
     VisitContacts([&](ColliderRec& r0, int s0, ColliderRec& r1, int, const btManifoldPoint& pt) {
         auto it = enters.find(key(r0.serial, r1.serial));
@@ -145,6 +240,7 @@ void PhysicsScene::AddContact(Event& e, int s0, const btManifoldPoint& pt) {
 }
 
 void PhysicsScene::ExitPairsOf(ColliderRec& r) {
+    m_FullCollect = true;
     m_Removed.clear();
     m_Tracker.Remove(r.serial, m_Removed);
     bool outer = !m_Delivering;
@@ -162,16 +258,21 @@ void PhysicsScene::ExitPairsOf(ColliderRec& r) {
 
 void PhysicsScene::Deliver() {
     if (m_Delivering) return;
+    if (m_Events.empty()) {
+        m_Unheard.clear();  // nothing heard, so no callback can make the rest heard
+        return;
+    }
     m_Delivering = true;
     std::size_t u = 0;
     for (std::size_t i = 0;; ++i) {
         // The unheard pairs that go before this event, in their place; one
         // needs a second look only if a callback has run since the first.
         for (; u < m_Unheard.size() && m_Unheard[u].before <= i; ++u) {
-            if (m_Unheard[u].calls == m_Calls || !Heard(m_Unheard[u].t.pair)) continue;
-            Unheard un = m_Unheard[u];  // callbacks may grow the list
-            Event e = MakeEvent(un.t);
-            if (e.collision) GatherContacts(e, un.t.pair);
+            if (m_UnheardCalls == m_Calls) continue;
+            const PairTransition& t = (*m_Transitions)[m_Unheard[u].transition];
+            if (!Heard(t.pair)) continue;
+            Event e = MakeEvent(t);
+            if (e.collision) GatherContacts(e, t.pair);
             DeliverOne(e);
         }
         if (i >= m_Events.size()) break;

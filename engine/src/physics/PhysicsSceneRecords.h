@@ -29,13 +29,40 @@ struct PhysicsScene::ColliderRec {
     uint32_t builtRevision = ~0u;
     Vec3 builtScale{-1.0f};
     uint64_t version = ~0ull;
+    Transform* watched = nullptr;
+    bool stale = false;  // listed in m_StaleColliders
+    // Trigger and collision hooks of the components that hear this collider's
+    // contacts, as of a hierarchy version (see Listens).
+    mutable uint64_t listenVersion = ~0ull;
+    mutable unsigned listenHooks = 0;
     btTransform childLocal = btTransform::getIdentity();
 
     PhysicsHandle handle(int slot) const { return {slot, gen}; }
 };
 
 struct PhysicsScene::BodyRec {
+    // What every step reads comes first, so a body at rest costs few cache lines.
     Rigidbody* comp = nullptr;
+    std::unique_ptr<btCompoundShape> compound;  // before the body that uses it
+    std::unique_ptr<btRigidBody> body;
+    bool inWorld = false;
+    bool pushed = false;  // any of the pushes below is waiting
+    // Settings as last given to Bullet.
+    bool applied = false;
+    bool useGravity = true, kinematic = false;
+    uint32_t constraints = ~0u;
+    float mass = 0, drag = -1, angularDrag = -1, dampingDt = -1;
+    Vec3 preStepVelocity{0.0f};
+    // Poses of the last two steps (interpolation) and the transform version
+    // after the engine's own last write (anything else is a move by code).
+    Vec3 prevP{0.0f}, curP{0.0f};
+    Quat prevQ{1, 0, 0, 0}, curQ{1, 0, 0, 0};
+    std::vector<int> followers;  // trigger and mesh colliders moving with it
+    std::vector<int> children;   // colliders in the compound
+    uint64_t version = ~0ull;
+    Transform* watched = nullptr;
+    bool stale = false;  // listed in m_StaleBodies
+
     uint32_t gen = 0;
     uint64_t serial = 0;
     bool want = false;
@@ -43,29 +70,13 @@ struct PhysicsScene::BodyRec {
     bool dirty = false;
     bool shapeDirty = false;
     bool massDirty = true;
-    bool inWorld = false;
     int group = 0;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> body;
-    std::vector<int> children;   // colliders in the compound
-    std::vector<int> followers;  // trigger and mesh colliders moving with it
-    // Settings as last given to Bullet.
-    bool applied = false;
-    float mass = 0, drag = -1, angularDrag = -1, dampingDt = -1;
-    bool useGravity = true, kinematic = false;
-    uint32_t constraints = ~0u;
     // Pushes waiting for the next step.
     Vec3 force{0.0f}, accel{0.0f}, impulse{0.0f}, dv{0.0f};
     Vec3 torque{0.0f}, angAccel{0.0f}, angImpulse{0.0f}, dw{0.0f};
     bool hasMoveP = false, hasMoveR = false;
     Vec3 moveP{0.0f};
     Quat moveR{1, 0, 0, 0};
-    // Poses of the last two steps (interpolation) and the transform version
-    // after the engine's own last write (anything else is a move by code).
-    Vec3 prevP{0.0f}, curP{0.0f};
-    Quat prevQ{1, 0, 0, 0}, curQ{1, 0, 0, 0};
-    uint64_t version = ~0ull;
-    Vec3 preStepVelocity{0.0f};
 };
 
 struct PhysicsScene::Event {

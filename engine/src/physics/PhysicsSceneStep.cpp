@@ -1,5 +1,6 @@
 // PhysicsScene: stepping, following transforms moved by code and writing
 // poses back.
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsSceneRecords.h"
@@ -11,14 +12,78 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 }
 }  // namespace
 
+void PhysicsScene::TransformStale(Transform&, std::uintptr_t key) {
+    int slot = int(key >> 1);
+    if (key & 1) {
+        BodyRec& b = *m_Bodies[std::size_t(slot)];
+        if (!b.stale) {
+            b.stale = true;
+            m_StaleBodies.push_back(slot);
+        }
+    } else {
+        ColliderRec& r = *m_Colliders[std::size_t(slot)];
+        if (!r.stale) {
+            r.stale = true;
+            m_StaleColliders.push_back(slot);
+        }
+    }
+}
+
+namespace {
+std::uintptr_t WatchKey(int slot, bool body) { return (std::uintptr_t(slot) << 1) | (body ? 1u : 0u); }
+}  // namespace
+
+void PhysicsScene::Watch(ColliderRec& r, int slot) {
+    Transform* t = &r.comp->transform();
+    if (r.watched == t) return;
+    Unwatch(r, slot);
+    t->AddWatcher(this, WatchKey(slot, false));
+    r.watched = t;
+    // Looked at by the next sync: it may have moved while nobody watched.
+    TransformStale(*t, WatchKey(slot, false));
+}
+
+void PhysicsScene::Unwatch(ColliderRec& r, int slot) {
+    if (!r.watched) return;
+    r.watched->RemoveWatcher(this, WatchKey(slot, false));
+    r.watched = nullptr;
+}
+
+void PhysicsScene::Watch(BodyRec& b, int slot) {
+    Transform* t = &b.comp->transform();
+    if (b.watched == t) return;
+    Unwatch(b, slot);
+    t->AddWatcher(this, WatchKey(slot, true));
+    b.watched = t;
+    TransformStale(*t, WatchKey(slot, true));
+}
+
+void PhysicsScene::Unwatch(BodyRec& b, int slot) {
+    if (!b.watched) return;
+    b.watched->RemoveWatcher(this, WatchKey(slot, true));
+    b.watched = nullptr;
+}
+
 void PhysicsScene::SyncTransforms() {
     Flush();
-    for (auto& bp : m_Bodies) {
-        BodyRec& b = *bp;
-        if (!b.inWorld) continue;
+    // Only transforms that went stale can have moved. Reading the pose of
+    // each makes it fresh again, so its next change is heard; those that
+    // really moved are then handled in slot order, as a walk over all would.
+    m_MovedBodies.clear();
+    for (int slot : m_StaleBodies) {
+        BodyRec& b = *m_Bodies[std::size_t(slot)];
+        if (!b.stale) continue;
+        b.stale = false;
+        if (!b.inWorld || !b.watched) continue;
+        b.watched->position();
+        if (b.watched->WorldVersion() != b.version) m_MovedBodies.push_back(slot);
+    }
+    m_StaleBodies.clear();
+    std::sort(m_MovedBodies.begin(), m_MovedBodies.end());
+    for (int slot : m_MovedBodies) {
+        BodyRec& b = *m_Bodies[std::size_t(slot)];
         Transform& t = b.comp->transform();
         uint64_t v = t.WorldVersion();
-        if (v == b.version) continue;
         // Moved by code: a teleport for dynamic bodies, a move for kinematic ones.
         btTransform tr = ToBt(t.position(), t.rotation());
         b.body->setWorldTransform(tr);
@@ -31,15 +96,23 @@ void PhysicsScene::SyncTransforms() {
         b.version = v;
         m_World->updateSingleAabb(b.body.get());
     }
-    for (std::size_t i = 0; i < m_Colliders.size(); ++i) {
-        ColliderRec& r = *m_Colliders[i];
-        if (!r.placed || !r.comp) continue;
+    m_MovedColliders.clear();
+    for (int slot : m_StaleColliders) {
+        ColliderRec& r = *m_Colliders[std::size_t(slot)];
+        if (!r.stale) continue;
+        r.stale = false;
+        if (!r.placed || !r.comp || !r.watched) continue;
+        r.watched->position();
+        if (r.watched->WorldVersion() != r.version) m_MovedColliders.push_back(slot);
+    }
+    m_StaleColliders.clear();
+    std::sort(m_MovedColliders.begin(), m_MovedColliders.end());
+    for (int slot : m_MovedColliders) {
+        ColliderRec& r = *m_Colliders[std::size_t(slot)];
         Transform& t = r.comp->transform();
-        uint64_t v = t.WorldVersion();
-        if (v == r.version) continue;
-        r.version = v;
+        r.version = t.WorldVersion();
         if (AbsScale(t) != r.builtScale) {
-            MarkDirty(r, int(i), m_DirtyColliders);
+            MarkDirty(r, slot, m_DirtyColliders);
             continue;
         }
         if (!r.inCompound) {
@@ -59,8 +132,8 @@ void PhysicsScene::SyncTransforms() {
 void PhysicsScene::Step(float dt) {
     m_LastDt = dt;
     SyncTransforms();
-    for (auto& bp : m_Bodies) {
-        BodyRec& b = *bp;
+    for (std::size_t slot = 0; slot < m_Bodies.size(); ++slot) {
+        BodyRec& b = *m_Bodies[slot];
         if (!b.inWorld) continue;
         ApplyBodySettings(b, dt);
         btRigidBody& body = *b.body;
@@ -72,6 +145,8 @@ void PhysicsScene::Step(float dt) {
                 body.setWorldTransform(tr);
                 m_World->updateSingleAabb(&body);
             }
+        } else if (!b.pushed) {
+            b.preStepVelocity = ToGlm(body.getLinearVelocity());
         } else {
             float mass = b.mass;
             Vec3 force = b.force + b.accel * mass;
@@ -105,9 +180,19 @@ void PhysicsScene::Step(float dt) {
             }
             b.preStepVelocity = ToGlm(body.getLinearVelocity());
         }
-        b.force = b.accel = b.impulse = b.dv = Vec3(0.0f);
-        b.torque = b.angAccel = b.angImpulse = b.dw = Vec3(0.0f);
-        b.hasMoveP = b.hasMoveR = false;
+        if (b.pushed) {
+            b.force = b.accel = b.impulse = b.dv = Vec3(0.0f);
+            b.torque = b.angAccel = b.angImpulse = b.dw = Vec3(0.0f);
+            b.hasMoveP = b.hasMoveR = false;
+            b.pushed = false;
+        }
+        // Awake at the narrow phase: its contacts may change. Followers are
+        // kinematic objects that never sleep.
+        if (body.isActive()) MarkBodyLive(int(slot));
+        for (int f : b.followers) {
+            ++m_LiveMarks;
+            m_ColliderLive[std::size_t(f)] = m_ContactEpoch;
+        }
     }
 
     // One Bullet step of exactly dt: no sub-stepping or interpolation inside Bullet.
@@ -117,11 +202,14 @@ void PhysicsScene::Step(float dt) {
     for (auto& bp : m_Bodies) {
         BodyRec& b = *bp;
         if (!b.inWorld) continue;
+        b.prevP = b.curP;
+        b.prevQ = b.curQ;
+        // Bullet moves only bodies awake when it integrates, and those are
+        // still awake after the step: one asleep now stands where it stood.
+        if (!b.kinematic && !b.body->isActive()) continue;
         const btTransform& tr = b.body->getWorldTransform();
         Vec3 p = ToGlm(tr.getOrigin());
         Quat q = ToGlm(tr.getRotation());
-        b.prevP = b.curP;
-        b.prevQ = b.curQ;
         if (b.kinematic) b.preStepVelocity = ToGlm(b.body->getLinearVelocity());
         if (p == b.curP && q == b.curQ) continue;
         b.curP = p;

@@ -189,6 +189,58 @@ TEST(ContactTrackerRemoveTest, ExitsOnceInKeyOrderAndNeverStays) {
     EXPECT_EQ(t.EndStep().size(), 1u);  // and its own exit later
 }
 
+// A step that reports only pairs with a live side (the others' contacts
+// cannot have changed) must end exactly as a step that reports everything,
+// apart from which report of a kept pair is named.
+TEST_P(ContactTrackerTest, ReportingOnlyLivePairsMatchesReportingAll) {
+    ContactTracker partial, full;
+    uint64_t off = GetParam();
+    std::mt19937 rng(5);
+    constexpr int kSlots = 40;
+    std::vector<uint32_t> stamps(kSlots, 0);
+    // The world: which pairs touch now. Serial = slot + 1 + offset.
+    std::map<std::pair<int, int>, bool> touching;  // (slotA < slotB) -> trigger
+    auto serialOf = [&](int slot) { return off + uint64_t(slot) + 1; };
+    auto view = [](const std::vector<PairTransition>& ts) {
+        std::vector<std::pair<PairView, PairPhase>> out;
+        for (const PairTransition& t : ts) out.push_back({View(t.pair), t.phase});
+        return out;
+    };
+    for (uint32_t epoch = 1; epoch < 400; ++epoch) {
+        // Some colliders are live this step; only their pairs may change.
+        int mode = int(rng() % 4);  // 0: nothing live (a world at rest)
+        for (int s = 0; s < kSlots; ++s)
+            if (mode != 0 && rng() % 5 == 0) stamps[std::size_t(s)] = epoch;
+        auto live = [&](int s) { return stamps[std::size_t(s)] == epoch; };
+        for (auto it = touching.begin(); it != touching.end();)
+            if ((live(it->first.first) || live(it->first.second)) && rng() % 3 == 0)
+                it = touching.erase(it);
+            else
+                ++it;
+        if (mode != 0)
+            for (int k = 0; k < 10; ++k) {
+                int a = int(rng() % kSlots), b = int(rng() % kSlots);
+                if (a == b || !(live(a) || live(b))) continue;
+                touching[{std::min(a, b), std::max(a, b)}] = (a + b) % 3 != 0;
+            }
+        for (const auto& [key, trigger] : touching) {
+            auto [a, b] = key;
+            // Reported both ways round and sometimes twice, as manifolds do.
+            for (int rep = 0; rep < 1 + int(rng() % 2); ++rep) {
+                full.Found(serialOf(b), PhysicsHandle{b, 0}, serialOf(a), PhysicsHandle{a, 0}, trigger);
+                if (live(a) || live(b))
+                    partial.Found(serialOf(a), PhysicsHandle{a, 0}, serialOf(b), PhysicsHandle{b, 0},
+                                  trigger);
+            }
+        }
+        auto want = view(full.EndStep());
+        auto got =
+            view(mode == 0 ? partial.EndStepUnchanged() : partial.EndStep(ContactLiveness{&stamps, epoch}));
+        ASSERT_EQ(got, want) << "step " << epoch << " mode " << mode;
+        ASSERT_EQ(partial.PairCount(), full.PairCount());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SerialSizes, ContactTrackerTest,
                          ::testing::Values(uint64_t(1), (uint64_t(1) << 40)));
 }  // namespace

@@ -65,6 +65,119 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// A coin (trigger, layer 9) floating over the ground (layer 0): every kind
+// of query either reports the coin or never sees it, by mask and by trigger
+// setting alike.
+struct FilterCase {
+    const char* name;
+    LayerMask mask;
+    QueryTriggerInteraction triggers;
+    bool globalHitsTriggers;
+    bool coin;  // expected to be seen
+};
+
+class QueryFilterTest : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(QueryFilterTest, EveryQueryKindFiltersTheSameWay) {
+    const FilterCase& c = GetParam();
+    TestEngine te;
+    MakeBox("Ground", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+    GameObject* coin = Engine::Get().CreateObject("Coin");
+    coin->layer = 9;
+    coin->transform.SetPosition(Vec3(0, 2, 0));
+    auto* sphere = coin->AddComponent<SphereCollider>();
+    sphere->SetRadius(0.5f);
+    sphere->SetTrigger(true);
+    bool saved = Physics::queriesHitTriggers;
+    Physics::queriesHitTriggers = c.globalHitsTriggers;
+    bool groundSeen = c.mask.Contains(0);
+    auto names = [](const std::vector<RaycastHit>& hits) {
+        std::string out;
+        for (const RaycastHit& h : hits) out += h.gameObject()->name + ";";
+        return out;
+    };
+    std::string all = std::string(c.coin ? "Coin;" : "") + (groundSeen ? "Ground;" : "");
+    std::string first = all.substr(0, all.find(';') == std::string::npos ? 0 : all.find(';'));
+
+    RaycastHit hit;
+    bool any = Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 10.0f, c.mask, c.triggers);
+    EXPECT_EQ(any ? hit.gameObject()->name : "", first) << "Raycast";
+    EXPECT_EQ(names(Physics::RaycastAll(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f, c.mask, c.triggers)), all)
+        << "RaycastAll";
+    any = Physics::SphereCast(Vec3(0, 5, 0), 0.2f, Vec3(0, -1, 0), hit, 10.0f, c.mask, c.triggers);
+    EXPECT_EQ(any ? hit.gameObject()->name : "", first) << "SphereCast";
+    auto near = Physics::OverlapSphere(Vec3(0, 2, 0), 0.6f, c.mask, c.triggers);
+    EXPECT_EQ(near.size(), c.coin ? 1u : 0u) << "OverlapSphere";
+    Physics::queriesHitTriggers = saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QueryFilterTest,
+                         ::testing::Values(FilterCase{"mask without the coin layer",
+                                                      LayerMask(~LayerMask::Layer(9).value),
+                                                      QueryTriggerInteraction::Collide, true, false},
+                                           FilterCase{"mask with the coin layer", LayerMask::Of({0, 9}),
+                                                      QueryTriggerInteraction::Collide, true, true},
+                                           FilterCase{"only the coin layer", LayerMask::Layer(9),
+                                                      QueryTriggerInteraction::Collide, true, true},
+                                           FilterCase{"triggers ignored", LayerMask::Everything(),
+                                                      QueryTriggerInteraction::Ignore, true, false},
+                                           FilterCase{"triggers ignored everywhere", LayerMask::Everything(),
+                                                      QueryTriggerInteraction::UseGlobal, false, false},
+                                           FilterCase{"triggers hit everywhere", LayerMask::Everything(),
+                                                      QueryTriggerInteraction::UseGlobal, true, true},
+                                           FilterCase{"global setting overridden", LayerMask::Everything(),
+                                                      QueryTriggerInteraction::Collide, false, true}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+TEST(Queries, LayersAreReadWhenTheQueryRuns) {
+    TestEngine te;
+    GameObject* ground = MakeBox("Ground", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+    GameObject* crate = MakeBox("Crate", Vec3(0, 0.5f, 0), Vec3(1));
+    crate->layer = 8;
+    LayerMask noCrates(~LayerMask::Layer(8).value);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 10.0f, noCrates));
+    EXPECT_EQ(hit.gameObject(), ground);
+    crate->layer = 0;  // no step in between
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 10.0f, noCrates));
+    EXPECT_EQ(hit.gameObject(), crate);
+    ground->layer = 8;
+    crate->layer = 8;
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 10.0f, noCrates));
+}
+
+TEST(Queries, BodyPartsOnOtherLayersAreFilteredPartByPart) {
+    TestEngine te;
+    GameObject* root = Engine::Get().CreateObject("Root");
+    auto* rb = root->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    // Two parts of one body, one above the other, on different layers.
+    GameObject* top = Engine::Get().CreateObject("Top", &root->transform);
+    top->layer = 3;
+    top->transform.SetLocalPosition(Vec3(0, 2, 0));
+    top->AddComponent<BoxCollider>();
+    GameObject* low = Engine::Get().CreateObject("Low", &root->transform);
+    low->layer = 4;
+    low->AddComponent<BoxCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), hit, 20.0f, LayerMask::Layer(4)));
+    EXPECT_EQ(hit.gameObject(), low);
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+    auto hits = Physics::RaycastAll(Vec3(0, 10, 0), Vec3(0, -1, 0), 20.0f, LayerMask::Of({3, 4}));
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].gameObject(), top);
+    EXPECT_EQ(hits[1].gameObject(), low);
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), hit, 20.0f, LayerMask::Layer(5)));
+    EXPECT_TRUE(Physics::OverlapSphere(Vec3(0, 2, 0), 0.3f, LayerMask::Layer(4)).empty());
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 2, 0), 0.3f, LayerMask::Layer(3)).size(), 1u);
+}
+
 TEST(Queries, RaycastAllOverlapAndShortRays) {
     Stack s;
     auto hits = Physics::RaycastAll(Vec3(0, 10, 0), Vec3(0, -1, 0), 20.0f);

@@ -81,8 +81,14 @@ TEST(SandboxCoins, TheWayPointPlatformRidesItsPathAndShowsItsWayPointsWithGizmos
     }
     ASSERT_GE(visited.size(), 5u);
     EXPECT_EQ(std::vector<int>(visited.begin(), visited.begin() + 5), (std::vector<int>{0, 1, 2, 1, 0}));
+    // The Sandbox's other movers (the patrolling raccoon) draw theirs too:
+    // count the spheres on this platform's way-points.
     int cyan = 0;
-    for (const auto& s : te->GetSystem<DebugDrawSystem>()->Spheres())
-        cyan += s.color == Color(0, 1, 1, 1) && s.radius == MoveToPoints::kGizmoRadius;
+    for (const auto& s : te->GetSystem<DebugDrawSystem>()->Spheres()) {
+        bool onPath = false;
+        for (const Ref<Transform>& w : mover->waypoints)
+            onPath = onPath || (w && glm::length(s.center - w->position()) < 1e-4f);
+        cyan += s.color == Color(0, 1, 1, 1) && s.radius == MoveToPoints::kGizmoRadius && onPath;
+    }
     EXPECT_EQ(cyan, 3);
 }

@@ -106,6 +106,7 @@ private:
     bool m_ActiveInHierarchy = true;
     bool m_Destroying = false;
     bool m_Live = false;  // part of the running world (hooks are being called)
+    bool m_IsRoot = false;  // listed among its scene's roots
 };
 
 template <class T>

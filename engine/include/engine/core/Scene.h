@@ -32,6 +32,8 @@ private:
     // Moves every destroyed object out (into out) in one pass.
     void ReleaseDead(std::vector<std::unique_ptr<GameObject>>& out);
     void AddRoot(GameObject* obj, int index = -1);
+    // Moves every object of `from` here, hierarchy and root order kept.
+    void TakeAll(Scene& from);
     void RemoveRoot(GameObject* obj);
 
     std::vector<std::unique_ptr<GameObject>> m_Objects;

@@ -9,6 +9,21 @@
 #include "engine/core/Object.h"
 
 class GameObject;
+class Transform;
+
+// Hears when a watched transform's world pose goes stale: the transform or an
+// ancestor changed since its world pose was last computed. A transform tells
+// its watchers once per staleness, so a watcher reads the pose (position(),
+// rotation(), lossyScale(), LocalToWorld(), ...) when it handles the call, and
+// when it starts watching, to hear of the next change. The call comes in the
+// middle of the change: it may note the transform, not add or remove watchers.
+class TransformWatcher {
+public:
+    virtual void TransformStale(Transform& t, std::uintptr_t key) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 class Transform : public Object {
 public:
@@ -69,6 +84,11 @@ public:
     const Mat4& LocalToWorld() const;
     Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
+    // Systems that follow transforms (physics) watch them instead of polling;
+    // a key tells the watcher which of its records the call is for.
+    void AddWatcher(TransformWatcher* watcher, std::uintptr_t key);
+    void RemoveWatcher(TransformWatcher* watcher, std::uintptr_t key);
+
     // Changes with every change of this transform's or an ancestor's pose.
     std::uint64_t WorldVersion() const;
     std::uint64_t Version() const { return m_Version; }
@@ -109,4 +129,10 @@ private:
     mutable Vec3 m_WorldPosition{0.0f};
     mutable Quat m_WorldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 m_LossyScale{1.0f};
+
+    struct Watch {
+        TransformWatcher* watcher;
+        std::uintptr_t key;
+    };
+    std::vector<Watch> m_Watchers;
 };

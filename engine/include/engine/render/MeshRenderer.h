@@ -8,7 +8,7 @@
 
 class MeshRenderer : public Component {
 public:
-    std::string mesh = "Box";  // "Box", "Sphere", "Capsule", "Cylinder", "Cone", "Plane", "Coin"
+    std::string mesh = "Box";  // a name of ProceduralMesh::Names(): "Box", "Sphere", "Torus", ...
     Material material;
     Vec3 size{1.0f, 1.0f, 1.0f};  // the shape's own scale, under the object's (keeps colliders unscaled)
 
