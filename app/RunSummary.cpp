@@ -13,6 +13,7 @@
 #include "game/player/PlayerMove.h"
 #include "game/tools/Autopilot.h"
 #include "game/ui/DialogCoinHud.h"
+#include "game/ui/DialogEnemiesHud.h"
 
 bool WriteRunSummary(const std::string& path, Engine& engine, long long frames,
                      const AutopilotReport* autopilot) {
@@ -43,8 +44,9 @@ bool WriteRunSummary(const std::string& path, Engine& engine, long long frames,
         j["coins_counted"] = coins->GetLevelCoinCount();
         j["coins_collected"] = coins->GetCollectedCoinCount();
         j["stars"] = coins->GetStarCountByCoins();
-        j["enemies_counted"] = 0;
-        j["enemies_defeated"] = 0;
+        DialogEnemiesHud* enemies = DialogEnemiesHud::GetInstance();
+        j["enemies_counted"] = enemies ? enemies->GetLevelEnemiesCount() : 0;
+        j["enemies_defeated"] = enemies ? enemies->GetDefeatedEnemiesCount() : 0;
     }
     if (autopilot) {
         OrderedJson a;

@@ -123,7 +123,6 @@ bool Autopilot::Step(AutopilotPoint& point, const Vec3& hero, bool grounded, dou
             }
             ++m_Report.reached;
             m_ArrivedAt = now;
-            if (point.jump) PressJump();
             m_Phase = StillStanding(raccoon) ? Phase::StompWait : Phase::Hold;
             return true;
         case Phase::Hold:
@@ -133,6 +132,8 @@ bool Autopilot::Step(AutopilotPoint& point, const Vec3& hero, bool grounded, dou
             else
                 Release();
             if (now - m_ArrivedAt >= point.wait && point.WaitConditionMet()) {
+                // Off towards the next point, with a jump if this one says so.
+                if (point.jump) PressJump();
                 NextPoint(now);
                 return true;
             }

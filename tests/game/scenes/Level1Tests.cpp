@@ -98,14 +98,11 @@ TEST(Level1, TheAutopilotFinishesItWithMostCoinsAndTheRaccoonsBeaten) {
     EXPECT_LE(counted, 150);
     EXPECT_GE(collected * 5, counted * 4) << collected << " of " << counted;
     EXPECT_EQ(s["stars"], collected == counted ? 3 : 2);
-    // Three to five raccoons, at least two of them beaten (none counted yet
-    // while the level still has only their spots).
+    // Three to five raccoons, at least two of them beaten.
     const int enemies = s["enemies_counted"];
-    if (enemies > 0) {
-        EXPECT_GE(enemies, 3);
-        EXPECT_LE(enemies, 5);
-        EXPECT_GE(s["enemies_defeated"].get<int>(), 2);
-    }
+    EXPECT_GE(enemies, 3);
+    EXPECT_LE(enemies, 5);
+    EXPECT_GE(s["enemies_defeated"].get<int>(), 2);
     std::filesystem::remove_all(dir);
 }
 

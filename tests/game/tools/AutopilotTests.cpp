@@ -143,6 +143,20 @@ TEST(Autopilot, JumpsOnlyWhereTheRouteSays) {
     }
 }
 
+TEST(Autopilot, AJumpFromAWaitingPointComesWhenTheWaitIsOver) {
+    TestEngine te;
+    LoadRouteScene(te, Json::array({Point("Rest", {0, 1, 4}, {{"wait", 1.0}, {"jump", true}}),
+                                    Point("On", {0, 1, 14})}));
+    Autopilot pilot;
+    Install(pilot);
+    auto arrived = RunUntil(te, 5.0, [&] { return pilot.Report().reached == 1; });
+    ASSERT_TRUE(arrived.has_value());
+    auto airborne = RunUntil(te, 5.0, [&] { return Hero().y > 1.5f; });
+    ASSERT_TRUE(airborne.has_value());
+    EXPECT_GE(*airborne - *arrived, 1.0);
+    EXPECT_LE(*airborne - *arrived, 1.3);
+}
+
 TEST(Autopilot, HopsUpAStepItRunsInto) {
     TestEngine te;
     Json step = {{"name", "Step"},

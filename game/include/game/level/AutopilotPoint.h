@@ -3,8 +3,8 @@
 // order). The autopilot runs to it, and it counts as reached once the hero
 // stands within `radius` of it across the ground and within `height` of it
 // up and down (so a point on a platform is not reached from the pond below).
-// On reaching it the autopilot may press Jump (towards the next point), and
-// stands on it while any of these still holds:
+// It stands on the point while any of these still holds, then sets off for
+// the next one, pressing Jump as it goes when `jump` is set:
 //   - fewer than `wait` seconds of game time have passed since it arrived;
 //   - `waitFor` (a platform, a rolling log) is not yet within `waitDistance`
 //     of `waitAt` (the platform's way-point it should stand at);
