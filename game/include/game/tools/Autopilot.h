@@ -4,8 +4,9 @@
 // "Horizontal" and "Vertical" relative to the camera's heading, and presses
 // of "Jump", through the Input facade as an input script does. It reads the
 // world as a player sees it (where the hero, the camera, the raccoons and
-// the platforms are, whether the hero is on the ground, whether a raccoon is
-// still up) and never moves anything or calls into the game.
+// the platforms are, how fast the hero goes, whether it is on the ground,
+// whether a raccoon is still up) and never moves anything or tells any part
+// of the game what to do.
 //
 // Install Poll() as an input poller: it runs at the start of every frame,
 // before that frame's input is built, so what it decides counts in the same
