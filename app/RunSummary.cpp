@@ -18,6 +18,9 @@
 #include "game/ui/DialogPause.h"
 #include "game/ui/DialogRestartGame.h"
 #include "game/ui/DialogSettings.h"
+#include "game/tools/Autopilot.h"
+#include "game/ui/DialogCoinHud.h"
+#include "game/ui/DialogEnemiesHud.h"
 
 namespace {
 // The level flow's state, only when it is off its quiet state of play (time
@@ -51,7 +54,8 @@ void AddLevelFlow(OrderedJson& j) {
 }
 }  // namespace
 
-bool WriteRunSummary(const std::string& path, Engine& engine, long long frames) {
+bool WriteRunSummary(const std::string& path, Engine& engine, long long frames,
+                     const AutopilotReport* autopilot) {
     OrderedJson j;
     j["frames"] = frames;
     j["game_time"] = Time::time();
@@ -73,6 +77,24 @@ bool WriteRunSummary(const std::string& path, Engine& engine, long long frames) 
             p["dead"] = h->IsDead();
         }
         j["player"] = p;
+    }
+    // The score as the level-complete dialog would read it.
+    if (DialogCoinHud* coins = DialogCoinHud::GetInstance()) {
+        j["coins_counted"] = coins->GetLevelCoinCount();
+        j["coins_collected"] = coins->GetCollectedCoinCount();
+        j["stars"] = coins->GetStarCountByCoins();
+        DialogEnemiesHud* enemies = DialogEnemiesHud::GetInstance();
+        j["enemies_counted"] = enemies ? enemies->GetLevelEnemiesCount() : 0;
+        j["enemies_defeated"] = enemies ? enemies->GetDefeatedEnemiesCount() : 0;
+    }
+    if (autopilot) {
+        OrderedJson a;
+        a["route_points"] = autopilot->routePoints;
+        a["reached"] = autopilot->reached;
+        a["finished"] = autopilot->finished;
+        if (autopilot->finished) a["finish_time"] = autopilot->finishTime;
+        if (!autopilot->gaveUpAt.empty()) a["gave_up_at"] = autopilot->gaveUpAt;
+        j["autopilot"] = a;
     }
     AddLevelFlow(j);
     return WriteFileAtomic(path, j.dump(2) + "\n");

@@ -23,6 +23,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/StandardSystems.h"
 #include "engine/services/AnalyticsSdk.h"
+#include "game/tools/Autopilot.h"
 
 const char* GameName();
 const char* GameVersion();
@@ -55,7 +56,12 @@ int main(int argc, char** argv) {
     cli.add_option("--content-dir", contentDir,
                    "Folder of the game's content (default: found from where the program is installed)");
     cli.add_option("--summary", summaryPath, "Write a JSON report of the run to this file at exit");
-    cli.add_option("--input", inputPath, "Play an input script or recorded replay")->check(CLI::ExistingFile);
+    auto* inputOption = cli.add_option("--input", inputPath, "Play an input script or recorded replay")
+                            ->check(CLI::ExistingFile);
+    bool autopilot = false;
+    cli.add_flag("--autopilot", autopilot,
+                 "Play the level along its route with the stick and the jump button (for tests)")
+        ->excludes(inputOption);
     cli.add_option("--record", recordPath, "Record live input to this file, as an input script");
     cli.add_option("--screenshot", screenshotPath, "Write a PNG of the last frame");
     cli.add_option("--seed", seed, "Seed of the game's random numbers");
@@ -125,10 +131,15 @@ int main(int argc, char** argv) {
         if (auto* input = engine.GetSystem<InputSystem>()) input->SetScript(std::move(*script));
     }
     if (!recordPath.empty()) Input::StartRecording();
+    // The autopilot is one more device: it decides before each frame's input is built.
+    Autopilot pilot;
+    if (autopilot)
+        if (auto* input = engine.GetSystem<InputSystem>()) input->AddPoller([&pilot] { pilot.Poll(); });
 
     if (!engine.LoadSceneNow(scene)) {
         Log::Error("The start scene '" + scene + "' could not be opened");
-        if (!summaryPath.empty()) WriteRunSummary(summaryPath, engine, 0);
+        if (!summaryPath.empty())
+            WriteRunSummary(summaryPath, engine, 0, autopilot ? &pilot.Report() : nullptr);
         return 1;
     }
 
@@ -160,6 +171,7 @@ int main(int argc, char** argv) {
         if (!renderer || !renderer->WritePendingScreenshot())
             Log::Error("No screenshot was written to " + screenshotPath);
     }
-    if (!summaryPath.empty()) WriteRunSummary(summaryPath, engine, frame);
+    if (!summaryPath.empty())
+        WriteRunSummary(summaryPath, engine, frame, autopilot ? &pilot.Report() : nullptr);
     return 0;
 }
