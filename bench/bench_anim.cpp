@@ -19,23 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
-
-namespace {
-std::atomic<bool> g_Counting{false};
-std::atomic<long> g_Allocations{0};
-void* CountedAlloc(std::size_t size) {
-    if (g_Counting.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 EngineConfig AnimationOnly() {
@@ -106,18 +90,16 @@ void BM_AnimateHeroes(benchmark::State& state) {
         herd.Drive();
         system->Update(1.0f / 60.0f);
     }
-    g_Allocations = 0;
     long frames = 0;
-    g_Counting = true;
+    AllocationCount count;
     for (auto _ : state) {
         herd.Drive();
         system->Update(1.0f / 60.0f);
         ++frames;
     }
-    g_Counting = false;
     state.counters["heroes"] = static_cast<double>(herd.animators.size());
     state.counters["allocations_per_frame"] =
-        frames ? static_cast<double>(g_Allocations.load()) / frames : 0.0;
+        frames ? static_cast<double>(count.Count()) / frames : 0.0;
     state.SetItemsProcessed(state.iterations() * static_cast<long>(herd.animators.size()));
 }
 BENCHMARK(BM_AnimateHeroes)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);

@@ -27,38 +27,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "support/CountingAllocator.h"
 
-// Every allocation of the program goes through here, so a frame's count is
-// the difference of two readings.
-namespace {
-std::size_t g_Allocations = 0;
-void* Allocate(std::size_t n) {
-    ++g_Allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    ++g_Allocations;
-    std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 // A button's worth of handler that does nothing itself.
@@ -164,10 +134,10 @@ void BM_CanvasSteadyFrame(benchmark::State& state) {
         ++frame;
     };
     for (int i = 0; i < 30; ++i) oneFrame();  // warm
-    std::size_t before = g_Allocations;
+    long long before = ProcessAllocations();
     for (auto _ : state) oneFrame();
     double frames = static_cast<double>(state.iterations());
-    state.counters["allocs/frame"] = static_cast<double>(g_Allocations - before) / frames;
+    state.counters["allocs/frame"] = static_cast<double>(ProcessAllocations() - before) / frames;
     state.counters["longKeyCommands"] = static_cast<double>(LongKeyCommands(list));
     state.counters["vertices"] = static_cast<double>(list.Vertices().size());
     Screen::SetSize(1280, 720);
@@ -270,10 +240,10 @@ void BM_CanvasWidgetScreen(benchmark::State& state) {
         state.SkipWithError("the taps never clicked a button");
         return;
     }
-    std::size_t before = g_Allocations;
+    long long before = ProcessAllocations();
     for (auto _ : state) oneFrame();
     double frames = static_cast<double>(state.iterations());
-    state.counters["allocs/frame"] = static_cast<double>(g_Allocations - before) / frames;
+    state.counters["allocs/frame"] = static_cast<double>(ProcessAllocations() - before) / frames;
     state.counters["vertices"] = static_cast<double>(list.Vertices().size());
     state.counters["commands"] = static_cast<double>(list.Commands().size());
     Screen::SetSize(1280, 720);

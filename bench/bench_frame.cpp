@@ -5,9 +5,7 @@
 // the heap allocations of a steady frame (goal: 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -17,21 +15,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/StandardSystems.h"
-
-// Every heap allocation of the process, counted.
-namespace {
-std::atomic<long long> g_Allocations{0};
-}
-void* operator new(std::size_t n) {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 Json Stress() {
@@ -108,9 +92,9 @@ void RunFrames(benchmark::State& state, const std::string& scene) {
     long long allocs = 0, frames = 0;
     for (auto _ : state) {
         steer(++frame);
-        long long before = g_Allocations.load(std::memory_order_relaxed);
+        long long before = ProcessAllocations();
         engine.Tick(1.0f / 60.0f);
-        allocs += g_Allocations.load(std::memory_order_relaxed) - before;
+        allocs += ProcessAllocations() - before;
         ++frames;
     }
     state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0.0;

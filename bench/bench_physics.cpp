@@ -43,25 +43,13 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "support/CountingAllocator.h"
 
-// Every heap allocation of the program is counted, so a steady step can be
-// shown to allocate nothing.
+// Every heap allocation of the program is counted (the replacement
+// operators of CountingAllocator.h), and Bullet's own through its hook, so a
+// steady step can be shown to allocate nothing.
 namespace {
-std::atomic<long long> g_News{0};
 std::atomic<long long> g_BulletAllocs{0};
-
-void* CountedAlloc(std::size_t n) {
-    g_News.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* CountedAlignedAlloc(std::size_t n, std::align_val_t a) {
-    g_News.fetch_add(1, std::memory_order_relaxed);
-    std::size_t align = std::max(std::size_t(a), sizeof(void*));
-    void* p = nullptr;
-    if (posix_memalign(&p, align, n ? n : 1) != 0) throw std::bad_alloc();
-    return p;
-}
 void* BulletAlloc(size_t n) {
     g_BulletAllocs.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n);
@@ -69,32 +57,11 @@ void* BulletAlloc(size_t n) {
 void BulletFree(void* p) { std::free(p); }
 }  // namespace
 
-void* operator new(std::size_t n) { return CountedAlloc(n); }
-void* operator new[](std::size_t n) { return CountedAlloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_News.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    g_News.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) { return CountedAlignedAlloc(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return CountedAlignedAlloc(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
 namespace {
 struct AllocCount {
     long long news = 0, bullet = 0;
     static AllocCount Now() {
-        return {g_News.load(std::memory_order_relaxed), g_BulletAllocs.load(std::memory_order_relaxed)};
+        return {ProcessAllocations(), g_BulletAllocs.load(std::memory_order_relaxed)};
     }
     AllocCount operator-(const AllocCount& o) const { return {news - o.news, bullet - o.bullet}; }
 };

@@ -19,51 +19,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/StandardSystems.h"
+#include "support/CountingAllocator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-// Counts every operator new made on a thread that asked for counting (the
-// main thread while a measurement runs); other threads (audio, services) are
-// not the frame's.
-namespace {
-thread_local bool t_CountAllocations = false;
-long long g_Allocations = 0;
-
-void* Allocate(std::size_t size) {
-    if (t_CountAllocations) ++g_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    if (t_CountAllocations) ++g_Allocations;
-    std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (t_CountAllocations) ++g_Allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (t_CountAllocations) ++g_Allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
+// Only the main thread's allocations are the frame's (audio and services
+// run threads of their own).
 namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
@@ -255,17 +217,13 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     long long tickAllocations = 0, renderAllocations = 0, frames = 0;
     for (auto _ : state) {
         step();
-        g_Allocations = 0;
-        t_CountAllocations = true;
+        AllocationCount tick;
         world.engine().Tick(kDt);
-        t_CountAllocations = false;
-        tickAllocations += g_Allocations;
+        tickAllocations += tick.Count();
         step();
-        g_Allocations = 0;
-        t_CountAllocations = true;
+        AllocationCount render;
         world.render().Render();
-        t_CountAllocations = false;
-        renderAllocations += g_Allocations;
+        renderAllocations += render.Count();
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(tickAllocations) / frames;

@@ -11,7 +11,13 @@
 HH_COMPONENT(SignalHandler)
     .Field("m_Hat", &SignalHandler::m_Hat)
     .Field("m_RacoonHand", &SignalHandler::m_RacoonHand)
-    .Field("m_UpperRacoonPosition", &SignalHandler::m_UpperRacoonPosition);
+    .Field("m_UpperRacoonPosition", &SignalHandler::m_UpperRacoonPosition)
+    .Operation("DeactivateObject", &SignalHandler::DeactivateObject)
+    .Operation("MoveUpperRacoon", &SignalHandler::MoveUpperRacoon)
+    .Operation("PickHat", &SignalHandler::PickHat)
+    .Operation("FadeOut", &SignalHandler::FadeOut)
+    .Operation("FadeIn", &SignalHandler::FadeIn)
+    .Operation("FadeInToLevel", &SignalHandler::FadeInToLevel);
 
 void SignalHandler::OnStart() {
     if (MusicManager* music = MusicManager::GetInstance()) music->Play30();

@@ -3,36 +3,12 @@
 // allocating once warm.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "AnimTestSupport.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
-
-// Counts allocations while a test asks for it.
-namespace {
-std::atomic<bool> g_Counting{false};
-std::atomic<long> g_Allocations{0};
-}  // namespace
-
-namespace {
-void* CountedAlloc(std::size_t size) {
-    if (g_Counting.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 Json WalkMachine() {
@@ -154,12 +130,12 @@ TEST(AnimationSystem, AllocatesNothingPerFrameOnceWarm) {
         AnimationSystem::Get()->Update(1.0f / 60.0f);
     };
     for (int i = 0; i < 120; ++i) frame(i);  // warm: every state, fade and clip seen
-    g_Allocations = 0;
-    g_Counting = true;
-    delete new int(1);  // the counter counts
-    ASSERT_EQ(g_Allocations.exchange(0), 1);
+    AllocationCount count;
+    int* volatile probe = new int(1);  // the counter counts (volatile: not optimised away)
+    delete probe;
+    ASSERT_EQ(count.Count(), 1);
+    count.Restart();
     for (int i = 120; i < 600; ++i) frame(i);
-    g_Counting = false;
-    EXPECT_EQ(g_Allocations.load(), 0);
+    EXPECT_EQ(count.Count(), 0);
     EXPECT_NE(a->CurrentStateName(), "");
 }

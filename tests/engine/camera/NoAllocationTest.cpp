@@ -1,29 +1,9 @@
-// The rig's frame work allocates nothing: every allocation of the program is
+// The rig's frame work allocates nothing: every allocation of this thread is
 // counted while the camera system runs its late frame.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "CameraTestSupport.h"
-
-// The replacements below pair malloc with free themselves; GCC, seeing a
-// new-expression inlined next to free, would call that a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> g_Counting{false};
-std::atomic<long> g_Allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_Counting.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 TEST(CameraSystem, AFrameOfTheRigAllocatesNothing) {
@@ -49,16 +29,14 @@ TEST(CameraSystem, AFrameOfTheRigAllocatesNothing) {
     te.Frames(2);
 
     CameraSystem* system = CameraSystem::Current();
-    g_Allocations = 0;
-    g_Counting = true;
+    AllocationCount count;
     for (int i = 0; i < 200; ++i) {
         player->transform.SetPosition(Vec3(std::sin(i * 0.05f) * 4.0f, 1.0f, i * 0.1f));
         if (i == 50) other->priority = 20;  // a blend...
         if (i == 120) other->priority = 1;  // ...and back
         system->LateFrame();
     }
-    g_Counting = false;
-    EXPECT_EQ(g_Allocations.load(), 0);
+    EXPECT_EQ(count.Count(), 0);
     EXPECT_EQ(r.brain->ActiveVirtualCamera(), vc);
 }
 }  // namespace

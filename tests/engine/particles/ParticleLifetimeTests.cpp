@@ -1,50 +1,9 @@
 // Where particle systems end and where their memory goes: removal with the
 // object or on its timer, the finish-and-destroy action, and the shared
 // pool, which stops taking memory once warmed up.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "ParticleTestSupport.h"
 #include "engine/core/SceneManager.h"
-
-// Counts heap allocations while switched on (this test program only).
-namespace {
-std::atomic<bool> g_Counting{false};
-std::atomic<long> g_Allocations{0};
-
-void* Allocate(std::size_t n) {
-    if (g_Counting.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-
-struct CountAllocations {
-    CountAllocations() {
-        g_Allocations = 0;
-        g_Counting = true;
-    }
-    ~CountAllocations() { g_Counting = false; }
-    long Count() const { return g_Allocations.load(); }
-};
-}  // namespace
-
-// Every form that pairs with the plain deletes below (the GL driver uses the
-// nothrow ones), so nothing allocated elsewhere is freed here.
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 constexpr float k60 = 1.0f / 60.0f;
@@ -167,7 +126,7 @@ TEST(ParticleLifetime, SteadyFramesAllocateNothing) {
     };
     for (int f = 0; f < 180; ++f) frame();
     ASSERT_GT(world->ParticleCount(), 1000u);
-    CountAllocations count;
+    AllocationCount count;
     for (int f = 0; f < 120; ++f) frame();
     EXPECT_EQ(count.Count(), 0);
 }

@@ -8,6 +8,7 @@
 //       .Field("accel", &PlayerMove::accel)
 //       .Field("m_Target", &PlayerMove::m_Target);  // Ref<...>: a path in files
 //   HH_COMPONENT_DERIVED(EnemyHealth, Health);      // inherits Health's fields
+//   HH_COMPONENT(Door).Operation("Open", &Door::Open);  // callable by name (timeline signals)
 //
 // Plain fields of the types listed under reflect::Read below need no JSON
 // include; a type that needs its own reading goes through Property, whose
@@ -72,17 +73,41 @@ struct FieldInfo {
     std::function<void(const Component& src, Component& dst, const CloneMap&)> copy;
 };
 
+// A public operation that content may call by name (a cut-scene's signals):
+// it takes nothing, or one object that may be absent (null).
+struct OperationInfo {
+    std::string name;
+    bool takesObject = false;
+    std::function<void(Component&, GameObject*)> call;
+};
+
 struct TypeInfo {
     std::string name;
     std::string baseName;
     std::function<Component*()> create;
     unsigned hooks = 0;
     std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
 
     const TypeInfo* Base() const;
     // Own fields first, then those of the bases.
     const FieldInfo* FindField(const std::string& fieldName) const;
     std::vector<const FieldInfo*> AllFields() const;
+    // Own operations first, then those of the bases.
+    const OperationInfo* FindOperation(const std::string& operationName) const {
+        int guard = 0;
+        for (const TypeInfo* t = this; t && guard < 32; t = t->Base(), ++guard)
+            for (const OperationInfo& o : t->operations)
+                if (o.name == operationName) return &o;
+        return nullptr;
+    }
+    // True when this type is `other` or derives from it.
+    bool IsA(const TypeInfo* other) const {
+        int guard = 0;
+        for (const TypeInfo* t = this; t && guard < 32; t = t->Base(), ++guard)
+            if (t == other) return true;
+        return false;
+    }
 };
 
 namespace reflect {
@@ -254,6 +279,23 @@ public:
             return *this;
         }
 
+        // An operation content may call by name: `void T::Op()` or
+        // `void T::Op(GameObject*)` (given null when no object is named).
+        template <class C>
+        Builder& Operation(const std::string& name, void (C::*op)()) {
+            static_assert(std::is_base_of_v<C, T>, "operation of another type");
+            m_Info->operations.push_back(
+                {name, false, [op](Component& c, GameObject*) { (static_cast<T&>(c).*op)(); }});
+            return *this;
+        }
+        template <class C>
+        Builder& Operation(const std::string& name, void (C::*op)(GameObject*)) {
+            static_assert(std::is_base_of_v<C, T>, "operation of another type");
+            m_Info->operations.push_back(
+                {name, true, [op](Component& c, GameObject* g) { (static_cast<T&>(c).*op)(g); }});
+            return *this;
+        }
+
     private:
         TypeInfo* m_Info;
     };
@@ -262,6 +304,7 @@ public:
     static Builder<T> Register(const std::string& name, const std::string& base = "") {
         static_assert(std::is_base_of_v<Component, T>);
         TypeInfo& info = Add(name, base, std::type_index(typeid(T)));
+        info.operations.clear();
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
             info.create = [] { return static_cast<Component*>(new T()); };
         }
