@@ -21,7 +21,7 @@ const char* Keep(std::string text) {
 // The --summary report of the run as it stands now.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* hatheist_summary() {
     Engine* engine = WebRunEngine();
-    return Keep(engine ? RunSummaryText(*engine, WebRunFrame()) : "{}");
+    return Keep(engine ? RunSummaryText(*engine, WebRunFrame(), WebRunAutopilot()) : "{}");
 }
 
 // The saved progress as the game reads it: coins and each level's stars.

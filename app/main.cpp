@@ -25,6 +25,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/StandardSystems.h"
 #include "engine/services/AnalyticsSdk.h"
+#include "game/tools/Autopilot.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -65,6 +66,9 @@ struct Run {
     bool headless = false;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     std::string recordPath, screenshotPath, summaryPath;
+    Autopilot pilot;  // an input poller holds it by reference
+    bool autopilot = false;
+    const AutopilotReport* Report() const { return autopilot ? &pilot.Report() : nullptr; }
 };
 
 // One frame; false once the run is over (frame count reached or quit asked).
@@ -94,7 +98,7 @@ int FinishRun(Run& run) {
         if (!renderer || !renderer->WritePendingScreenshot())
             Log::Error("No screenshot was written to " + run.screenshotPath);
     }
-    if (!run.summaryPath.empty()) WriteRunSummary(run.summaryPath, *run.engine, run.frame);
+    if (!run.summaryPath.empty()) WriteRunSummary(run.summaryPath, *run.engine, run.frame, run.Report());
     return 0;
 }
 
@@ -121,6 +125,7 @@ void WebFrame() {
 #ifdef __EMSCRIPTEN__
 Engine* WebRunEngine() { return g_WebRun ? g_WebRun->engine.get() : nullptr; }
 long long WebRunFrame() { return g_WebRun ? g_WebRun->frame : 0; }
+const AutopilotReport* WebRunAutopilot() { return g_WebRun ? g_WebRun->Report() : nullptr; }
 #endif
 
 int main(int argc, char** argv) {
@@ -141,7 +146,12 @@ int main(int argc, char** argv) {
     cli.add_option("--content-dir", contentDir,
                    "Folder of the game's content (default: found from where the program is installed)");
     cli.add_option("--summary", summaryPath, "Write a JSON report of the run to this file at exit");
-    cli.add_option("--input", inputPath, "Play an input script or recorded replay")->check(CLI::ExistingFile);
+    auto* inputOption = cli.add_option("--input", inputPath, "Play an input script or recorded replay")
+                            ->check(CLI::ExistingFile);
+    bool autopilot = false;
+    cli.add_flag("--autopilot", autopilot,
+                 "Play the level along its route with the stick and the jump button (for tests)")
+        ->excludes(inputOption);
     cli.add_option("--record", recordPath, "Record live input to this file, as an input script");
     cli.add_option("--screenshot", screenshotPath, "Write a PNG of the last frame");
     cli.add_option("--seed", seed, "Seed of the game's random numbers");
@@ -213,10 +223,16 @@ int main(int argc, char** argv) {
         if (auto* input = engine.GetSystem<InputSystem>()) input->SetScript(std::move(*script));
     }
     if (!recordPath.empty()) Input::StartRecording();
+    // The autopilot is one more device: it decides before each frame's input is built.
+    run->autopilot = autopilot;
+    if (autopilot)
+        if (auto* input = engine.GetSystem<InputSystem>())
+            input->AddPoller([&pilot = run->pilot] { pilot.Poll(); });
 
     if (!engine.LoadSceneNow(scene)) {
         Log::Error("The start scene '" + scene + "' could not be opened");
-        if (!summaryPath.empty()) WriteRunSummary(summaryPath, engine, 0);
+        if (!summaryPath.empty())
+            WriteRunSummary(summaryPath, engine, 0, run->Report());
         return 1;
     }
 

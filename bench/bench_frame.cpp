@@ -1,11 +1,15 @@
 // Whole frames of play, as the game runs them (every system, headless): the
-// Sandbox with the player running, and a stress scene of 300 coins (the
-// real coin template, driven by one CoinManager), 30 patrolling raccoons,
-// 10 moving platforms and the level HUD. Reports the frame's CPU time and
-// the heap allocations of a steady frame (goal: 0).
+// Sandbox with the player running, a stress scene of 300 coins (the real
+// coin template, driven by one CoinManager), 30 patrolling raccoons, 10
+// moving platforms and the level HUD, and Level1 played by the autopilot
+// from start to finish. Reports the frame's CPU time and the heap
+// allocations of a steady frame (goal: 0); for Level1 also what a phone has
+// to draw: draw calls, and triangles in the whole level and in the camera's
+// view (the largest seen along the route).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -13,9 +17,18 @@
 #include "engine/core/Json.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/runtime/StandardSystems.h"
 #include "support/CountingAllocator.h"
+#include "game/tools/Autopilot.h"
 
 namespace {
 Json Stress() {
@@ -100,6 +113,84 @@ void RunFrames(benchmark::State& state, const std::string& scene) {
     state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0.0;
 }
 }  // namespace
+
+// Triangles of the level's meshes: all of them, and those whose boxes the
+// camera's view reaches (what the renderer's culling keeps, near enough).
+struct TriangleCount {
+    long long all = 0, inView = 0;
+};
+TriangleCount CountTriangles() {
+    struct Shape {
+        long long triangles;
+        Bounds local;
+    };
+    static std::map<std::string, Shape> shapes;
+    auto shape = [](const std::string& name) -> const Shape& {
+        auto it = shapes.find(name);
+        if (it != shapes.end()) return it->second;
+        Shape s{0, {}};
+        if (auto mesh = ProceduralMesh::ByName(name)) {
+            Vec3 lo(1e9f), hi(-1e9f);
+            for (const auto& v : mesh->vertices) {
+                lo = glm::min(lo, v.position);
+                hi = glm::max(hi, v.position);
+            }
+            s = {static_cast<long long>(mesh->TriangleCount()), {(lo + hi) * 0.5f, (hi - lo) * 0.5f}};
+        }
+        return shapes.emplace(name, s).first->second;
+    };
+    TriangleCount count;
+    Camera* camera = Camera::Main();
+    if (!camera) return count;
+    CameraView view = camera->View();
+    Frustum frustum(view.Projection(Screen::Aspect()) * view.View());
+    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
+        if (!r->isActiveAndEnabled()) continue;
+        const Shape& s = shape(r->mesh);
+        count.all += s.triangles;
+        Bounds box{s.local.center * r->size, s.local.extents * r->size};
+        if (frustum.Intersects(box.Transformed(r->transform().LocalToWorld()))) count.inView += s.triangles;
+    }
+    return count;
+}
+
+// Level1 from its start, the autopilot at the controls: every part of the
+// level goes by (coins, platforms, the climb to the finish), then the hero
+// stands at the finish.
+static void BM_Level1Frame(benchmark::State& state) {
+    EngineConfig config;
+    config.dataDir = "/tmp/hh-bench-frame";
+    config.systems = StandardSystems();
+    Engine engine(config);
+    if (!engine.LoadSceneNow("Level1")) {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    Autopilot pilot;
+    engine.GetSystem<InputSystem>()->AddPoller([&pilot] { pilot.Poll(); });
+    for (int i = 0; i < 240; ++i) engine.Tick(1.0f / 60.0f);
+    long long allocs = 0, frames = 0, drawCalls = 0, mostInView = 0, all = 0;
+    for (auto _ : state) {
+        long long before = ProcessAllocations();
+        engine.Tick(1.0f / 60.0f);
+        allocs += ProcessAllocations() - before;
+        ++frames;
+        if (auto* renderer = engine.GetSystem<RenderSystem>()) drawCalls += renderer->Stats().drawCalls;
+        if (frames % 120 == 1) {
+            state.PauseTiming();
+            TriangleCount t = CountTriangles();
+            all = t.all;
+            mostInView = std::max(mostInView, t.inView);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0.0;
+    state.counters["draw_calls"] = frames ? static_cast<double>(drawCalls) / frames : 0.0;
+    state.counters["triangles_level"] = static_cast<double>(all);
+    state.counters["triangles_in_view_max"] = static_cast<double>(mostInView);
+    state.counters["route_points_reached"] = pilot.Report().reached;
+}
+BENCHMARK(BM_Level1Frame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 static void BM_SandboxFrame(benchmark::State& state) { RunFrames(state, "Sandbox"); }
 BENCHMARK(BM_SandboxFrame)->Unit(benchmark::kMicrosecond);

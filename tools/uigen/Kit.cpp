@@ -10,7 +10,8 @@
 //   badge.png                     128 x 128, a red dot with a white rim
 //   ribbon.png                    1024 x 320, the title's band, drawn whole
 // Icons are 256 x 256: white (to sit on a coloured button) or in their own
-// colours (star, coin, heart, lock, store), always with the dark outline.
+// colours (star, coin, heart, broken heart, lock, store, video screen),
+// always with the dark outline.
 #include "Kit.h"
 
 #include <algorithm>
@@ -310,6 +311,87 @@ Picture BanIcon() {
     return p;
 }
 
+// A circular arrow turning clockwise, its head at the top pointing across
+// the gap it leaves: "again".
+Picture RestartIcon() {
+    const float cx = 0.0f, cy = -0.04f, radius = 0.46f;
+    const float a0 = 0.72f * kPi, a1 = 2.28f * kPi;  // the gap lies between 0.28 and 0.72 of a half turn
+    Shape arc = Arc(cx, cy, radius, a0, a1, 0.13f);
+    // The head sits at the arc's upper end and points clockwise along it.
+    const float ex = cx + radius * std::cos(a0), ey = cy + radius * std::sin(a0);
+    const float tx = std::sin(a0), ty = -std::cos(a0);  // direction of travel
+    const float nx = std::cos(a0), ny = std::sin(a0);   // outward
+    Shape head = Rounded({{ex + tx * 0.38f, ey + ty * 0.38f},
+                          {ex + nx * 0.3f, ey + ny * 0.3f},
+                          {ex - nx * 0.3f, ey - ny * 0.3f}},
+                         0.05f);
+    return Icon({White([=](float x, float y) { return sdf::Union(arc(x, y), head(x, y)); })});
+}
+
+// A house: the way back to the menu.
+Picture HomeIcon() {
+    Shape roof = Rounded({{0.0f, 0.66f}, {0.68f, 0.04f}, {-0.68f, 0.04f}}, 0.07f);
+    Shape walls = [](float x, float y) { return sdf::Box(x, y, 0.0f, -0.3f, 0.44f, 0.36f, 0.06f); };
+    Shape chimney = [](float x, float y) { return sdf::Box(x, y, 0.38f, 0.42f, 0.08f, 0.2f, 0.03f); };
+    Part house{
+        [=](float x, float y) { return sdf::Union(sdf::Union(roof(x, y), walls(x, y)), chimney(x, y)); },
+        kWhite, kWhiteShade};
+    Picture p(256);
+    PaintIcon(p, {house});
+    // The door, cut in the ink.
+    p.PaintShape(kInk, [](float x, float y) { return sdf::Box(x, y, 0.0f, -0.42f, 0.13f, 0.24f, 0.08f); });
+    return p;
+}
+
+// A screen with a play mark on it: "watch a video". It goes on the
+// continue button, so a child sees that a video comes first.
+Picture VideoIcon() {
+    Picture p(256);
+    Part screen{[](float x, float y) { return sdf::Box(x, y, 0.0f, 0.06f, 0.68f, 0.48f, 0.14f); },
+                Rgba{0.55f, 0.85f, 1.0f, 1.0f}, Rgba{0.24f, 0.56f, 0.95f, 1.0f}};
+    Part stand{[](float x, float y) {
+                   return sdf::Union(sdf::Box(x, y, 0.0f, -0.54f, 0.08f, 0.1f, 0.02f),
+                                     sdf::Box(x, y, 0.0f, -0.66f, 0.32f, 0.06f, 0.06f));
+               },
+               kWhite, kWhiteShade};
+    PaintIcon(p, {stand, screen});
+    PaintIcon(p, {White(Rounded({{-0.16f, 0.32f}, {-0.16f, -0.2f}, {0.3f, 0.06f}}, 0.06f))}, 0.06f);
+    return p;
+}
+
+// A heart broken in two by a zig-zag crack: the hero has no hit points left.
+Picture BrokenHeartIcon() {
+    Shape heart = [](float x, float y) {
+        float lobes = sdf::Union(sdf::Circle(x, y, -0.3f, 0.2f, 0.36f), sdf::Circle(x, y, 0.3f, 0.2f, 0.36f));
+        float tip = PolygonDistance({{-0.62f, 0.1f}, {0.62f, 0.1f}, {0.0f, -0.66f}}, x, y) - 0.04f;
+        return sdf::Union(lobes, tip);
+    };
+    // The crack runs from the dip at the top to the tip; each half is the
+    // heart minus a strip on the other side of it, pulled a little apart.
+    const std::vector<std::pair<float, float>> crack = {
+        {0.02f, 0.5f}, {-0.1f, 0.26f}, {0.08f, 0.04f}, {-0.08f, -0.2f}, {0.02f, -0.7f}};
+    auto side = [crack](float x, float y) {
+        // Positive to the right of the crack line.
+        for (std::size_t i = 0; i + 1 < crack.size(); ++i) {
+            auto [ax, ay] = crack[i];
+            auto [bx, by] = crack[i + 1];
+            if (y <= ay && y >= by) return x - (ax + (bx - ax) * (y - ay) / (by - ay));
+        }
+        return x - crack.back().first;
+    };
+    const float gap = 0.045f, apart = 0.05f;
+    Shape left = [=](float x, float y) {
+        float xs = x + apart;
+        return sdf::Intersect(heart(xs, y), side(xs, y) + gap);
+    };
+    Shape right = [=](float x, float y) {
+        float xs = x - apart;
+        return sdf::Intersect(heart(xs, y), -side(xs, y) + gap);
+    };
+    const Rgba top{1.0f, 0.45f, 0.55f, 1.0f}, bottom{0.9f, 0.16f, 0.33f, 1.0f};
+    return Icon({{left, top, bottom}, {right, top, bottom}});
+}
+
 Picture WithSlash(const std::vector<Part>& parts) {
     Picture p(256);
     PaintIcon(p, parts);
@@ -420,5 +502,9 @@ std::vector<Recipe> KitRecipes() {
         {"icon_heart.png", [] { return HeartIcon(); }},
         {"icon_store.png", [] { return StoreIcon(); }},
         {"icon_ban.png", [] { return BanIcon(); }},
+        {"icon_restart.png", [] { return RestartIcon(); }},
+        {"icon_home.png", [] { return HomeIcon(); }},
+        {"icon_video.png", [] { return VideoIcon(); }},
+        {"icon_heart_broken.png", [] { return BrokenHeartIcon(); }},
     };
 }

@@ -47,11 +47,31 @@ void MusicManager::OnCreate() {
     AudioSystem* audio = AudioSystem::Get();
     m_Mixer = audio ? &audio->Mixer() : nullptr;
     if (!m_Mixer) Log::Error("MusicManager: the engine has no audio system", gameObject());
+    ApplyStoredSwitches();
+}
+
+void MusicManager::ApplyStoredSwitches() {
+    // A switch stored off holds from the start of the run, not only once a
+    // settings panel applies it: otherwise the first level's fade-in would
+    // play the music, and the menu's effects be heard, after the player
+    // turned them off. Nothing is stored here, and a switch that is on keeps
+    // the mixer's own starting levels, from which the loop fades in.
+    if (!IsMusicEnabled()) {
+        m_MaxMusicVolume = 0.0f;
+        EnableAudio("Volume-Loop", false, m_MaxMusicVolume);
+        EnableAudio("Volume-30", false, m_MaxMusicVolume);
+        EnableAudio("Volume-Stinger", false, m_MaxMusicVolume);
+    }
+    if (!IsAudioEnabled()) {
+        m_MaxAudioVolume = 0.0f;
+        EnableAudio("Volume-Effects", false, m_MaxAudioVolume);
+        EnableAudio("Volume-Ambient", false, 0.35f);
+    }
 }
 
 void MusicManager::OnStart() {
-    // When music is off nothing happens here: the switches reach the mixer
-    // when a settings panel applies them.
+    // When music is off nothing happens here: the stored switch already
+    // holds the music silent.
     if (IsMusicEnabled()) PlayLoop();
 }
 

@@ -87,7 +87,12 @@ TEST_F(MenuHud, ABadgeCountedAtTheStart) {
 }
 
 TEST_F(MenuHud, WithoutAStoreTheStoreButtonLeavesTheMenuAlone) {
+    ProgressManager::AddCoins(500);
     OpenMenu();
+    // The menu's own store taken away: a menu scene may come without one.
+    Destroy(Find("Canvas/Store"));
+    te.Frames(1);
+    hud->RefreshPurchasableCount();
     EXPECT_FALSE(BadgeShown());
     Tap("Canvas/Hud/Store");
     Settle();

@@ -51,4 +51,7 @@ public:
 
 private:
     AudioSource* ChildSource(const std::string& name);
+    // When created: the switches stored off silence their mixer groups and
+    // ceilings at once.
+    void ApplyStoredSwitches();
 };
