@@ -114,6 +114,13 @@ void ServicesSystem::SetAds(std::unique_ptr<AdsSdk> service) {
 
 void ServicesSystem::AfterFrame() {
     float dt = Time::unscaledDeltaTime();
-    if (m_AdsStandIn) m_AdsStandIn->Update(dt);
+    if (m_AdsStandIn) {
+        m_AdsStandIn->Update(dt);
+        // Headless runs must replay the same: an event the worker raised in
+        // this frame reaches the main thread's queue before the next frame,
+        // however busy the machine is.
+        if (m_Config.headless && !m_AdsStandIn->WaitIdle())
+            Log::Warning("Ads: the service worker did not finish within its time limit");
+    }
     if (m_ReviewStandIn) m_ReviewStandIn->Update(dt);
 }

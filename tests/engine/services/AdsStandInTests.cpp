@@ -4,6 +4,8 @@
 // closed.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/core/GameObject.h"
@@ -14,6 +16,7 @@
 #include "engine/services/CardButton.h"
 #include "engine/services/CardUi.h"
 #include "engine/services/HeadlessAdViewer.h"
+#include "engine/services/ServicesSystem.h"
 #include "engine/services/StandInAds.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -242,4 +245,33 @@ TEST_F(AdsStandInTest, InitialisationReportsTheAdaptersOnTheSdkThread) {
                   fill == AdFill::Fill ? AdapterState::Ready : AdapterState::NotReady);
         EXPECT_NE(on, std::this_thread::get_id());
     }
+}
+
+// A headless run replays the same however slow the SDK's thread is: the
+// engine waits for it at the end of each frame, so an event raised in a
+// frame is there when that frame's Tick returns, never a frame later.
+TEST(AdsStandInHeadless, EventsComeInTheFrameTheyFellDueHoweverSlowTheThread) {
+    auto loadedAfterFrame = [](int slowMs) {
+        TestEngine te;
+        StandInAds* ads = ServicesSystem::Current()->AdsStandIn();
+        EXPECT_NE(ads, nullptr);
+        if (!ads) return -1;
+        ads->SetRequestConfiguration(ChildDirected());
+        ads->SetFill(AdFill::Fill);
+        auto ad = ads->CreateInterstitialAd("unit-i");
+        std::atomic<bool> loaded{false};
+        ad->OnAdLoaded = [&loaded, slowMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+            loaded = true;
+        };
+        ad->Load(Rdp());
+        for (int frame = 1; frame <= 240; ++frame) {
+            te.Frames(1);
+            if (loaded) return frame;
+        }
+        return 0;
+    };
+    const int quick = loadedAfterFrame(0);
+    EXPECT_GT(quick, 0);
+    EXPECT_EQ(loadedAfterFrame(150), quick);
 }
