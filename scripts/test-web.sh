@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The web version's tests. Builds it (scripts/build-web.sh), then:
 #  - the node build, headless: the start reaches the menu, and every input
-#    script of tests/fixtures/input/ (the Sandbox runs, the gallery's taps)
-#    gives the same --summary as the native build, bit for bit;
+#    script of tests/fixtures/input/ (the Sandbox runs, the menu's and the
+#    gallery's taps, the level flow) and Level1 under the autopilot give the
+#    same --summary as the native build, bit for bit;
 #  - the engine's and game's unit tests that need neither window nor
 #    threads, built for node (a 32-bit target);
 #  - headless Chromium on the site served from 127.0.0.1 (tests/web/browser_test.py):
@@ -16,11 +17,10 @@ started=$(date +%s)
 
 bash scripts/build-web.sh
 built=$(date +%s)
-# The native game to compare with (scripts/test.sh has built it already in CI).
-if [ ! -x build/app/hatheist ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build --target hatheist -j"$(nproc)"
-fi
+# The native game to compare with, up to date (in CI scripts/test.sh has
+# just built it, so this finds nothing to do).
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target hatheist -j"${HATHEIST_WEB_JOBS:-$(nproc)}" >/dev/null
 
 passed=0
 failed=0
@@ -39,29 +39,68 @@ if node_game --headless --frames 300 --data-dir "$work/menu-web" --summary "$wor
 else
   fail "node: the start reaches the menu"; tail -5 "$work/menu.log" || true
 fi
-build/app/hatheist --headless --frames 300 --data-dir "$work/menu-native" --summary "$work/menu-native.json" 2>/dev/null
+build/app/hatheist --headless --frames 300 --data-dir "$work/menu-native" --summary "$work/menu-native.json" 2>/dev/null || true
 if cmp -s "$work/menu-native.json" "$work/menu-web.json"; then
   pass "node: the start gives the native summary"
 else
   fail "node: the start gives the native summary"; diff "$work/menu-native.json" "$work/menu-web.json" | head -20 || true
 fi
 
-# Every input script, compared with the native build bit for bit: in the
-# Sandbox, or in the scene its first line names ("# UiGallery at ...").
-for script in tests/fixtures/input/*.txt; do
-  name=$(basename "$script" .txt)
-  scene=$(sed -n '1s/^# \([A-Za-z0-9]*\) .*/\1/p' "$script")
-  [ -n "$scene" ] && [ -f "content/scenes/$scene.json" ] || scene=Sandbox
-  args=(--headless --scene "$scene" --input "$script" --frames 600)
-  build/app/hatheist "${args[@]}" --data-dir "$work/$name-native" --summary "$work/$name-native.json" 2>/dev/null
-  if node_game "${args[@]}" --data-dir "$work/$name-web" --summary "$work/$name-web.json" 2>"$work/$name.log" &&
-     cmp -s "$work/$name-native.json" "$work/$name-web.json"; then
-    pass "node: $scene script $name gives the native summary"
+# Every input script, compared with the native build bit for bit, played
+# where the tests play it: menu-* from the start (the preloader, then the
+# menu; menu-level2 with level 2 open in the stored record), gallery-* in
+# the UI gallery, flow-continue* in the small level of tests/fixtures/flow
+# with the ads stand-in filling or not, the rest in the Sandbox. Then
+# Level1 from start to finish under the autopilot.
+flow_content=$work/flow-content
+mkdir -p "$flow_content/scenes"
+for e in content/*; do [ "$(basename "$e")" = scenes ] || ln -s "$PWD/$e" "$flow_content/"; done
+for e in content/scenes/* tests/fixtures/flow/scenes/*; do ln -sf "$PWD/$e" "$flow_content/scenes/"; done
+store_level2_open() {
+  mkdir -p "$1"
+  python3 - "$1/settings.json" <<'PY'
+import json, sys
+levels = [{"m_IsLocked": i > 1, "m_Score": 7 if i < 1 else 0, "m_StarCount": 2 if i < 1 else 0} for i in range(12)]
+record = {"m_LevelData": levels, "m_ItemData": [],
+          "m_CharacterData": {"m_HatID": -1, "m_GlassesID": -1}, "m_CoinData": {"m_CollectedCoins": 7}}
+json.dump({"int": {}, "string": {"LevelData": json.dumps(record)}}, open(sys.argv[1], "w"))
+PY
+}
+# compare NAME WHAT ARGS...: the native and the node build, each with a
+# fresh data folder (seeded by $seed_data when set), give the same summary.
+compare() {
+  local name=$1 what=$2
+  shift 2
+  local args=(--headless "$@")
+  if [ -n "${seed_data:-}" ]; then "$seed_data" "$work/$name-native"; "$seed_data" "$work/$name-web"; fi
+  build/app/hatheist "${args[@]}" --data-dir "$work/$name-native" --summary "$work/$name-native.json" \
+    >/dev/null 2>&1 || true
+  if node_game "${args[@]}" --data-dir "$work/$name-web" --summary "$work/$name-web.json" >/dev/null 2>"$work/$name.log" &&
+     [ -s "$work/$name-native.json" ] && cmp -s "$work/$name-native.json" "$work/$name-web.json"; then
+    pass "node: $what gives the native summary"
   else
-    fail "node: $scene script $name gives the native summary"
+    fail "node: $what gives the native summary"
     tail -3 "$work/$name.log" || true; diff "$work/$name-native.json" "$work/$name-web.json" | head -20 || true
   fi
+}
+for script in tests/fixtures/input/*.txt; do
+  name=$(basename "$script" .txt)
+  seed_data=
+  frames=600
+  case $name in
+    menu-level2) scene=Preloader; seed_data=store_level2_open ;;
+    menu-*) scene=Preloader ;;
+    gallery-*) scene=UiGallery ;;
+    flow-continue) scene="FlowCheck --content-dir $flow_content --ads fill"; frames=1100 ;;
+    flow-continue-promo) scene="FlowCheck --content-dir $flow_content --ads nofill"; frames=1100 ;;
+    flow-spikes) scene=Sandbox; frames=900 ;;
+    *) scene=Sandbox ;;
+  esac
+  # shellcheck disable=SC2086  # the scene word carries its options
+  compare "$name" "${scene%% *} script $name" --scene $scene --input "$script" --frames "$frames"
 done
+seed_data=
+compare level1-autopilot "Level1 under the autopilot" --scene Level1 --autopilot --frames 4300
 
 # The engine's and the game's own tests, built for node: the code on a
 # 32-bit target with another C++ library. The programs that draw, open
