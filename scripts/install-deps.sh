@@ -3,8 +3,9 @@
 # skipping what is already there. libvorbis-dev is for tools/sfxgen's Ogg
 # encoder; sox and espeak-ng make the sound files the audio tests read;
 # desktop-file-utils, appstream-util, file and dpkg-dev check the install
-# and build the .deb. With --web, also what the browser build and its tests
-# need (scripts/build-web.sh, scripts/test-web.sh).
+# and build the .deb; ccache keeps CI's compiles between runs. With --web,
+# also what the browser build and its tests need (scripts/build-web.sh,
+# scripts/test-web.sh).
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config git
       libbullet-dev libsdl2-dev libglm-dev nlohmann-json3-dev libstb-dev
@@ -13,7 +14,8 @@ pkgs=(build-essential cmake pkg-config git
       clang libclang-rt-14-dev
       libvorbis-dev sox libsox-fmt-base espeak-ng
       desktop-file-utils appstream-util file dpkg-dev
-      libcurl4-openssl-dev libssl-dev openssl libtheora-dev libogg-dev)
+      libcurl4-openssl-dev libssl-dev openssl libtheora-dev libogg-dev
+      ccache)
 if [ "${1:-}" = --web ]; then
   pkgs+=(emscripten xz-utils python3 nodejs libmd0 librsvg2-bin chromium chromium-driver python3-selenium)
 fi
