@@ -37,9 +37,10 @@ struct GameRun {
 
 GameRun Play(const std::string& dir, const std::string& name, const std::string& args) {
     const std::string summary = dir + "/" + name + ".json", log = dir + "/" + name + ".log";
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " HATHEIST_BIN
-                      " --headless --data-dir " +
-                      dir + " --summary " + summary + " " + args + " > " + log + " 2>&1";
+    std::string cmd =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " HATHEIST_BIN
+        " --headless --data-dir " +
+        dir + " --summary " + summary + " " + args + " > " + log + " 2>&1";
     int status = std::system(cmd.c_str());
     return {status, ReadTextFile(log).value_or(""),
             Json::parse(ReadTextFile(summary).value_or("{}"), nullptr, false)};
@@ -75,9 +76,9 @@ protected:
 
 TEST_F(FinishScenario, FromTheMenuThroughLevelOneToLevelTwoAndIntoTheStore) {
     // 1. Stopped while the level-complete dialog is up.
-    GameRun dialog = Play(first, "dialog",
-                      "--autopilot --input " + Script("finish-level1.txt") + " --frames " +
-                          std::to_string(kDialogSettled));
+    GameRun dialog = Play(
+        first, "dialog",
+        "--autopilot --input " + Script("finish-level1.txt") + " --frames " + std::to_string(kDialogSettled));
     ASSERT_EQ(dialog.status, 0) << dialog.log;
     const Json& s = dialog.summary;
     ASSERT_EQ(s["active_scene"], "Level1") << dialog.log;
@@ -96,9 +97,9 @@ TEST_F(FinishScenario, FromTheMenuThroughLevelOneToLevelTwoAndIntoTheStore) {
     EXPECT_EQ(s["warnings"], 0) << dialog.log;
 
     // 2. The same taps a little longer: the green button goes on to level 2.
-    GameRun next = Play(loop, "next",
-                    "--autopilot --input " + Script("finish-level1.txt") + " --frames " +
-                        std::to_string(kInLevelTwo));
+    GameRun next = Play(
+        loop, "next",
+        "--autopilot --input " + Script("finish-level1.txt") + " --frames " + std::to_string(kInLevelTwo));
     ASSERT_EQ(next.status, 0) << next.log;
     EXPECT_EQ(next.summary["active_scene"], "Level2") << next.log;
     EXPECT_EQ(next.summary["loaded_scenes"], Json::array({"Level2"}));

@@ -13,8 +13,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/platform/Screen.h"
 #include "engine/services/StandInAds.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/audio/GameSounds.h"
 #include "game/flow/BackButtonManager.h"
@@ -302,15 +304,11 @@ TEST(LevelComplete, NextGoesThroughTheReviewOrTheInterstitialAsConfigured) {
         Way way;
         const char* then;
     } cases[] = {
-        {3, 0, 0, Prompt::Fresh, Way::Straight, "Level4"},
-        {3, 1, 0, Prompt::Fresh, Way::Ad, "Level4"},
-        {3, 0, 1, Prompt::Fresh, Way::Review, "Level4"},
-        {3, 1, 1, Prompt::Fresh, Way::Review, "Level4"},
-        {3, 1, 1, Prompt::ShownToday, Way::Ad, "Level4"},
-        {3, 0, 1, Prompt::Rated, Way::Straight, "Level4"},
+        {3, 0, 0, Prompt::Fresh, Way::Straight, "Level4"}, {3, 1, 0, Prompt::Fresh, Way::Ad, "Level4"},
+        {3, 0, 1, Prompt::Fresh, Way::Review, "Level4"},   {3, 1, 1, Prompt::Fresh, Way::Review, "Level4"},
+        {3, 1, 1, Prompt::ShownToday, Way::Ad, "Level4"},  {3, 0, 1, Prompt::Rated, Way::Straight, "Level4"},
         {3, 2, 0, Prompt::Fresh, Way::Straight, "Level4"},  // only 1 allows
-        {10, 1, 0, Prompt::Fresh, Way::Ad, "Menu"},
-        {10, 0, 1, Prompt::Fresh, Way::Review, "Menu"},
+        {10, 1, 0, Prompt::Fresh, Way::Ad, "Menu"},        {10, 0, 1, Prompt::Fresh, Way::Review, "Menu"},
         {10, 0, 0, Prompt::Fresh, Way::Straight, "Menu"},
     };
     for (const Case& c : cases) {
@@ -319,7 +317,8 @@ TEST(LevelComplete, NextGoesThroughTheReviewOrTheInterstitialAsConfigured) {
                      std::to_string(static_cast<int>(c.prompt)));
         const std::string level = "Level" + std::to_string(c.level);
         World w(AdFill::Fill, Json::array(), c.level, "", [&c] {
-            if (c.prompt == Prompt::ShownToday) Settings::SetString("ReviewShowed", ReviewDate::Today().Text());
+            if (c.prompt == Prompt::ShownToday)
+                Settings::SetString("ReviewShowed", ReviewDate::Today().Text());
             if (c.prompt == Prompt::Rated) Settings::SetString("ReviewRated", "true");
         });
         ASSERT_TRUE(w.ok);
@@ -357,13 +356,31 @@ TEST(LevelComplete, AnInterstitialThatCannotBeShownStillLeadsOn) {
     EXPECT_FALSE(World::Logged("Ad_Sh_Level3"));
 }
 
+// Two fingers lifted from two buttons in the same frame (a child's hand
+// over the board): both clicks arrive before the cover closes.
+void TapTogether(World& w, const std::string& a, const std::string& b) {
+    const float scale = Screen::height / RectTransform::kReferenceHeight;
+    auto pixel = [&](const std::string& path) {
+        Vec2 c = World::DrawnCenter(World::Find(path));
+        return Vec2(c.x * scale, Screen::height - c.y * scale);
+    };
+    const Vec2 pa = pixel(a), pb = pixel(b);
+    Input::PushPointer({PointerEvent::Type::Down, 0, pa});
+    Input::PushPointer({PointerEvent::Type::Down, 1, pb});
+    w.Step(1);
+    Input::PushPointer({PointerEvent::Type::Up, 0, pa});
+    Input::PushPointer({PointerEvent::Type::Up, 1, pb});
+    w.Step(1);
+}
+
 // Every way out: the scene it leads to, whether the menu opens its store at
-// once, and time running again. The first button pressed is the way; a
-// second tap on another (or the same) changes nothing.
+// once, and time running again. The first button is the way; a second one
+// let go in the same frame changes nothing (no level skipped, no store
+// left to open later).
 TEST(LevelComplete, EachButtonLeadsItsWayAndOnlyTheFirstCounts) {
     struct Case {
         const char* first;
-        const char* second;  // tapped during the fade, or null
+        const char* second;  // let go in the same frame, or null
         const char* scene;
         bool store;
     } cases[] = {
@@ -373,34 +390,34 @@ TEST(LevelComplete, EachButtonLeadsItsWayAndOnlyTheFirstCounts) {
         {"back", nullptr, "Menu", false},       //
         {"Store", "Next", "Menu", true},        //
         {"Next", "Store", "Level4", false},     //
-        {"Next", "Next", "Level4", false},
+        {"Next", "Restart", "Level4", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.first) + (c.second ? std::string(" then ") + c.second : ""));
+        SCOPED_TRACE(std::string(c.first) + (c.second ? std::string(" with ") + c.second : ""));
         World w;
         ASSERT_TRUE(w.ok);
         ASSERT_TRUE(ReachFinish(w));
         ConfigManager::GetInstance()->SetData(Config("Level3", 0, 0));
         // A pause opened under the dialog while the screen went dark.
         Time::SetTimeScale(0.0f);
+        const std::string board = "LevelFinish/Board/";
         if (std::string(c.first) == "back")
             w.PressBack();
+        else if (c.second)
+            TapTogether(w, board + c.first, board + c.second);
         else
-            ASSERT_TRUE(w.Tap(std::string("LevelFinish/Board/") + c.first));
-        if (c.second) {
-            w.Step(5);
-            w.Tap(std::string("LevelFinish/Board/") + c.second);
-        }
+            ASSERT_TRUE(w.Tap(board + c.first));
         ASSERT_TRUE(WaitForScene(w, c.scene, 2.0f));
         EXPECT_EQ(Time::timeScale(), 1.0f);
         w.Seconds(2.0f);
         EXPECT_EQ(SceneManager::GetActiveSceneName(), c.scene) << "and nothing after it";
+        EXPECT_EQ(LevelManager::m_LevelIndex.Get(), std::string(c.scene) == "Level4" ? 4 : 3);
         if (std::string(c.scene) == "Menu") {
             DialogStore* store = DialogStore::GetInstance();
             ASSERT_NE(store, nullptr);
             EXPECT_EQ(store->m_Dialog->activeSelf(), c.store);
-            EXPECT_FALSE(DialogHud::m_OpenStore.Get()) << "taken by the menu";
         }
+        EXPECT_FALSE(DialogHud::m_OpenStore.Get()) << "no store waits for a later menu";
     }
 }
 
@@ -427,7 +444,8 @@ TEST(LevelComplete, WithNoLevelUnderneathNothingIsStored) {
     ASSERT_TRUE(te->LoadSceneNow("LevelFinish"));
     te.Frames(2);
     ASSERT_NE(DialogFinish::GetInstance(), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "No coin counter under the level-complete dialog; nothing is stored"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "No coin counter under the level-complete dialog; nothing is stored"));
     EXPECT_FALSE(Settings::HasKey(ProgressManager::kKey));
     EXPECT_EQ(DialogFinish::GetInstance()->LitStars(), 0);
 }
