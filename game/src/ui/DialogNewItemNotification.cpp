@@ -8,6 +8,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/ui/Image.h"
 #include "game/progress/ProgressManager.h"
+#include "game/ui/ItemCatalogueField.h"
 #include "game/ui/MenuStore.h"
 
 HH_COMPONENT(DialogNewItemNotification)
@@ -15,23 +16,8 @@ HH_COMPONENT(DialogNewItemNotification)
     .Field("m_Icon", &DialogNewItemNotification::m_Icon)
     .Property(
         "m_ClothesParameters",
-        [](DialogNewItemNotification& d, const Json& j) {
-            if (j.is_null()) {
-                d.m_ClothesParameters.reset();
-                return;
-            }
-            if (!j.is_string()) throw LoadError("wrong type: expected the name of an item catalogue");
-            try {
-                d.m_ClothesParameters = ShopItemList::Load(j.get<std::string>());
-            } catch (const nlohmann::json::exception&) {
-                throw;
-            } catch (const std::exception& e) {
-                throw LoadError(e.what());
-            }
-        },
-        [](const DialogNewItemNotification& d) {
-            return d.m_ClothesParameters ? Json(d.m_ClothesParameters->Name()) : Json(nullptr);
-        });
+        [](DialogNewItemNotification& d, const Json& j) { ReadItemCatalogue(d.m_ClothesParameters, j); },
+        [](const DialogNewItemNotification& d) { return WriteItemCatalogue(d.m_ClothesParameters); });
 
 namespace {
 std::vector<int> Prices(const ShopItemList* items) {
