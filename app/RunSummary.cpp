@@ -21,6 +21,13 @@
 #include "game/tools/Autopilot.h"
 #include "game/ui/DialogCoinHud.h"
 #include "game/ui/DialogEnemiesHud.h"
+#include "game/ui/DialogFinish.h"
+#include "game/ui/DialogHud.h"
+#include "game/ui/DialogLevelSelect.h"
+#include "game/ui/DialogNewItemNotification.h"
+#include "game/ui/DialogStore.h"
+#include "game/ui/PlayerAppearance.h"
+#include "engine/ui/Text.h"
 
 namespace {
 // The level flow's state, only when it is off its quiet state of play (time
@@ -51,6 +58,82 @@ void AddLevelFlow(OrderedJson& j) {
         quiet = quiet && on;
     }
     if (!quiet) j["level_flow"] = flow;
+}
+
+std::string TextAt(GameObject* root, const std::string& path) {
+    Transform* t = root ? root->transform.Find(path) : nullptr;
+    Text* text = t ? t->gameObject()->GetComponent<Text>() : nullptr;
+    return text ? text->text : std::string();
+}
+
+// Switched on itself (its dialog may be closed).
+bool ActiveChild(GameObject* root, const std::string& path) {
+    Transform* t = root ? root->transform.Find(path) : nullptr;
+    return t && t->gameObject()->activeSelf();
+}
+
+// The level-complete dialog as the player sees it: the stars that stand
+// full size, the counters' texts and the item on the notice.
+void AddLevelFinish(OrderedJson& j) {
+    DialogFinish* d = DialogFinish::m_Instance.Get();
+    if (!d || d->gameObject()->IsDestroying()) return;
+    GameObject* panel = d->m_Dialog.Get();
+    OrderedJson f;
+    int shown = 0;
+    for (int i = 1; i <= 3; ++i) {
+        Transform* on = panel ? panel->transform.Find("Stars/Star" + std::to_string(i) + "/On") : nullptr;
+        if (on && on->gameObject()->activeInHierarchy() && on->localScale().x >= 0.99f) ++shown;
+    }
+    f["stars_shown"] = shown;
+    f["coins_shown"] = TextAt(panel, "CoinCount");
+    f["enemies_shown"] = TextAt(panel, "EnemiesCount");
+    DialogNewItemNotification* notice = d->m_Notification.Get();
+    f["new_item"] = notice ? notice->ShownItem() : -1;
+    j["level_finish"] = f;
+}
+
+// The menu as the player sees it: the wallet's text, the open levels with
+// their stars, whether the store is out.
+void AddMenu(OrderedJson& j) {
+    DialogHud* hud = DialogHud::m_Instance.Get();
+    if (!hud || hud->gameObject()->IsDestroying()) return;
+    OrderedJson m;
+    Text* wallet = hud->m_GoldText.Get();
+    m["wallet_shown"] = wallet ? wallet->text : std::string();
+    OrderedJson open = OrderedJson::array(), stars = OrderedJson::array();
+    if (DialogLevelSelect* select = DialogLevelSelect::m_Instance.Get())
+        for (int i = 1; i <= DialogLevelSelect::kLevelCount; ++i) {
+            GameObject* button = select->LevelButton(i);
+            // Only an open level's button has stars.
+            if (!button || !button->transform.Find("Star1Active")) continue;
+            open.push_back(i);
+            int n = 0;
+            for (int s = 1; s <= 3; ++s) n += ActiveChild(button, "Star" + std::to_string(s) + "Active");
+            stars.push_back(n);
+        }
+    m["open_levels"] = open;
+    m["level_stars"] = stars;
+    DialogStore* store = DialogStore::m_Instance.Get();
+    m["store_open"] = store && store->m_Dialog && store->m_Dialog->activeSelf();
+    j["menu"] = m;
+}
+
+// What the hero (in a level or on the menu's stage) has on: the items at
+// its hat and glasses points.
+void AddHero(OrderedJson& j) {
+    PlayerAppearance* look = PlayerAppearance::GetInstance();
+    if (!look) return;
+    auto worn = [](Transform* slot) {
+        OrderedJson names = OrderedJson::array();
+        if (slot)
+            for (Transform* child : slot->children())
+                if (!child->gameObject()->IsDestroying()) names.push_back(child->gameObject()->name);
+        return names;
+    };
+    OrderedJson h;
+    h["hat"] = worn(look->m_HatTransform.Get());
+    h["glasses"] = worn(look->m_EyesTransform.Get());
+    j["hero"] = h;
 }
 }  // namespace
 
@@ -96,6 +179,9 @@ std::string RunSummaryText(Engine& engine, long long frames, const AutopilotRepo
         j["autopilot"] = a;
     }
     AddLevelFlow(j);
+    AddLevelFinish(j);
+    AddMenu(j);
+    AddHero(j);
     return j.dump(2) + "\n";
 }
 

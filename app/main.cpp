@@ -146,12 +146,11 @@ int main(int argc, char** argv) {
     cli.add_option("--content-dir", contentDir,
                    "Folder of the game's content (default: found from where the program is installed)");
     cli.add_option("--summary", summaryPath, "Write a JSON report of the run to this file at exit");
-    auto* inputOption = cli.add_option("--input", inputPath, "Play an input script or recorded replay")
-                            ->check(CLI::ExistingFile);
+    cli.add_option("--input", inputPath, "Play an input script or recorded replay")->check(CLI::ExistingFile);
     bool autopilot = false;
     cli.add_flag("--autopilot", autopilot,
-                 "Play the level along its route with the stick and the jump button (for tests)")
-        ->excludes(inputOption);
+                 "Play the active level along its route with the stick and the jump button (for tests); "
+                 "an --input script still drives everything else, such as taps in menus and dialogs");
     cli.add_option("--record", recordPath, "Record live input to this file, as an input script");
     cli.add_option("--screenshot", screenshotPath, "Write a PNG of the last frame");
     cli.add_option("--seed", seed, "Seed of the game's random numbers");

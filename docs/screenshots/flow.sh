@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of a level's dialogs, from the game itself, at 16:9, 4:3 and
 # 19.5:9, drawn by Mesa's software renderer with no display: the pause
-# dialog and its settings drawer over the Sandbox (taps on the pause button,
+# dialog and its settings drawer over Level1 (taps on the pause button,
 # then on the cog), and the fail dialog after the hero has run into spikes
 # until it had no hit points left. The fail dialog draws over the black
 # level; on 16:9 it comes from the Sandbox's spikes (tests/fixtures/input/
@@ -47,8 +47,8 @@ for size in 1920x1080 1600x1200 2340x1080; do
     { cat "$work/pause.txt"; tap 200 "$w" "$h" 0 750 | awk -v w="$w" -v h="$h" '
         { if ($3 == "down" || $3 == "up") { s = h / 1080; $4 = sprintf("%.0f", w / 2 - 410 * s) } print }'; } \
         > "$work/settings.txt"                                                # then the cog
-    shoot level-pause "$w" "$h" 200 "$work/pause.txt" --scene Sandbox
-    shoot level-settings "$w" "$h" 250 "$work/settings.txt" --scene Sandbox
+    shoot level-pause "$w" "$h" 200 "$work/pause.txt" --scene Level1
+    shoot level-settings "$w" "$h" 250 "$work/settings.txt" --scene Level1
     if [ "$size" = 1920x1080 ]; then
         shoot level-fail "$w" "$h" 900 tests/fixtures/input/flow-spikes.txt --scene Sandbox
     else

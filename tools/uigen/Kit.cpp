@@ -9,6 +9,8 @@
 //   gradient.png                  8 x 256, white from clear (bottom) to solid
 //   badge.png                     128 x 128, a red dot with a white rim
 //   ribbon.png                    1024 x 320, the title's band, drawn whole
+//   rays.png                      512 x 512, a burst of soft rays from the
+//                                  middle, white fading out (a glow to tint)
 // Icons are 256 x 256: white (to sit on a coloured button) or in their own
 // colours (star, coin, heart, broken heart, lock, store, video screen),
 // always with the dark outline.
@@ -210,6 +212,13 @@ Shape ChevronShape(float dir) {
         float u = x * dir;
         return sdf::Union(sdf::Segment(u, y, -0.2f, 0.52f, 0.3f, 0.0f, 0.17f),
                           sdf::Segment(u, y, 0.3f, 0.0f, -0.2f, -0.52f, 0.17f));
+    };
+}
+// On to the next: the play triangle running into a bar.
+Shape NextLevelShape() {
+    return [](float x, float y) {
+        return sdf::Union(Rounded({{-0.5f, 0.5f}, {-0.5f, -0.5f}, {0.28f, 0.0f}}, 0.12f)(x, y),
+                          sdf::Box(x, y, 0.5f, 0.0f, 0.1f, 0.58f, 0.08f));
     };
 }
 // A U-turn: over the top from the right, ending in a head pointing down at
@@ -440,6 +449,25 @@ Picture Badge() {
     return p;
 }
 
+// Twelve soft rays from the middle, fading out towards the rim: laid
+// behind a prize, tinted gold, they make it shine.
+Picture Rays() {
+    Picture p(512);
+    p.Paint(kWhite, [](float x, float y) {
+        const float r = std::hypot(x, y);
+        if (r < 1e-4f) return 1.0f;
+        const float a = std::atan2(y, x);
+        // Wedges that widen outwards: the angular distance to the nearest ray's axis.
+        const float sector = 2.0f * kPi / 12.0f;
+        float d = std::fabs(std::remainder(a, sector));
+        float ray = 1.0f - Smooth(0.16f, 0.24f, d);
+        float glow = 1.0f - Smooth(0.0f, 0.5f, r);
+        float fade = 1.0f - Smooth(0.35f, 0.98f, r);
+        return std::max(ray * fade, glow * 0.8f);
+    });
+    return p;
+}
+
 // A ribbon for the title: a band arched like a smile turned over, with
 // folded tails at both ends behind it; white so the scene tints it.
 Picture Ribbon() {
@@ -483,6 +511,7 @@ std::vector<Recipe> KitRecipes() {
         {"gradient.png", [] { return Gradient(); }},
         {"badge.png", [] { return Badge(); }},
         {"ribbon.png", [] { return Ribbon(); }},
+        {"rays.png", [] { return Rays(); }},
         {"icon_gear.png", [] { return Icon({White(GearShape())}); }},
         {"icon_info.png", [] { return Icon({White(InfoShape())}); }},
         {"icon_play.png", [] { return Icon({White(PlayShape())}); }},
@@ -490,6 +519,7 @@ std::vector<Recipe> KitRecipes() {
         {"icon_back.png", [] { return Icon({White(BackShape())}); }},
         {"icon_close.png", [] { return Icon({White(CloseShape())}); }},
         {"icon_next.png", [] { return Icon({White(ChevronShape(1.0f))}); }},
+        {"icon_next_level.png", [] { return Icon({White(NextLevelShape())}); }},
         {"icon_previous.png", [] { return Icon({White(ChevronShape(-1.0f))}); }},
         {"icon_music_on.png", [] { return Icon(MusicParts()); }},
         {"icon_music_off.png", [] { return WithSlash(MusicParts()); }},

@@ -1,5 +1,6 @@
 #include "SceneLoader.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "ObjectLifetime.h"
@@ -85,6 +86,11 @@ bool SceneLoader::LoadNow(const std::string& name, LoadSceneMode mode) {
         for (auto& s : scenes)
             if (s.get() != scene) old.push_back(s.get());
         for (Scene* s : old) UnloadNow(s);
+        // An unload still pending for a scene this load replaced is done with it
+        // (an overlay's "unload, then load the next level" is one step).
+        std::erase_if(m_PendingUnloads, [&](const auto& pending) {
+            return std::any_of(old.begin(), old.end(), [&](Scene* s) { return s->name == pending.first; });
+        });
         std::erase_if(scenes, [&](const std::unique_ptr<Scene>& s) { return s.get() != scene; });
         m_Engine.m_Active = scene;
     }

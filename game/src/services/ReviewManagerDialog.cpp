@@ -72,6 +72,8 @@ Routine ReviewManagerDialog::RequestRoutine() {
 }
 
 Routine ReviewManagerDialog::LaunchRoutine() {
+    // The way on may start the next level before the flow is marked shown.
+    m_LaunchedLevel = LevelNumber();
     std::shared_ptr<ReviewOperation> launch = m_ReviewManager->LaunchReviewFlow(m_ReviewInfo);
     Ref<ReviewManagerDialog> self(this);
     ReviewOperation* op = launch.get();
@@ -101,12 +103,13 @@ void ReviewManagerDialog::ReviewCompleted(const ReviewOperation& operation) {
 }
 
 void ReviewManagerDialog::SetReviewed() {
-    LogEvent("Review_Reviewed_" + LevelNumber());
+    LogEvent("Review_Reviewed_" + (m_LaunchedLevel.empty() ? LevelNumber() : m_LaunchedLevel));
     Settings::SetString(kRatedKey, "true");
 }
 
 void ReviewManagerDialog::SetReviewShowed() {
-    LogEvent("Review_Show_" + LevelNumber());
+    LogEvent("Review_Show_" + (m_LaunchedLevel.empty() ? LevelNumber() : m_LaunchedLevel));
+    m_LaunchedLevel.clear();
     std::string today = ReviewDate::Today().Text();
     Log::Info("Set String: " + today, this);
     Settings::SetString(kShowedKey, today);

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -74,6 +75,11 @@ void Autopilot::NextPoint(double now) {
 
 void Autopilot::Poll() {
     AutopilotRoute* route = AutopilotRoute::GetInstance();
+    // Only the active scene's route counts: a level's route under an overlay
+    // or beside a menu is nobody's to play.
+    if (route && route->gameObject()->scene() &&
+        route->gameObject()->scene()->name != SceneManager::GetActiveSceneName())
+        route = nullptr;
     if (!route) {
         // Menus and overlays have no route: hands off the controls.
         Release();

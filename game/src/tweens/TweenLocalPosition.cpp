@@ -1,6 +1,8 @@
 #include "game/tweens/TweenLocalPosition.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/ui/RectTransform.h"
 
 HH_COMPONENT_DERIVED(TweenLocalPosition, Tweener)
     .Field("from", &TweenLocalPosition::from)
@@ -11,9 +13,18 @@ Transform* TweenLocalPosition::cachedTransform() {
     return mTrans;
 }
 
-Vec3 TweenLocalPosition::position() { return cachedTransform()->localPosition(); }
+// A canvas element is laid out by its anchored position, which is its place
+// in its parent: that is the local position the tween moves.
+Vec3 TweenLocalPosition::position() {
+    Vec3 p = cachedTransform()->localPosition();
+    if (auto* rt = gameObject()->GetComponent<RectTransform>()) return Vec3(rt->anchoredPosition, p.z);
+    return p;
+}
 
-void TweenLocalPosition::SetPosition(const Vec3& p) { cachedTransform()->SetLocalPosition(p); }
+void TweenLocalPosition::SetPosition(const Vec3& p) {
+    cachedTransform()->SetLocalPosition(p);
+    if (auto* rt = gameObject()->GetComponent<RectTransform>()) rt->anchoredPosition = Vec2(p.x, p.y);
+}
 
 void TweenLocalPosition::OnUpdate(float factor, bool) {
     SetPosition(factor >= 1.0f ? to : from * (1.0f - factor) + to * factor);

@@ -14,7 +14,7 @@
 #include "game/tweens/TweenAnchorPosition.h"
 #include "game/ui/DialogForParents.h"
 #include "game/ui/DialogLevelSelect.h"
-#include "game/ui/MenuSettings.h"
+#include "game/ui/DialogSettings.h"
 #include "game/ui/MenuStore.h"
 #include "game/ui/UIHelpers.h"
 
@@ -152,9 +152,9 @@ void DialogHud::NoMoneyEffect() {
 }
 
 void DialogHud::ToggleSettings() {
-    if (MenuSettings* settings = MenuSettings::GetInstance()) settings->ToggleSettings();
+    if (DialogSettings* settings = DialogSettings::GetInstance()) settings->ToggleSettings();
 }
 
 void DialogHud::CloseSettings() {
-    if (MenuSettings* settings = MenuSettings::GetInstance()) settings->CloseSettings();
+    if (DialogSettings* settings = DialogSettings::GetInstance()) settings->CloseSettings();
 }

@@ -27,6 +27,7 @@ GameObject* DialogSettings::Child(GameObject* parent, const char* path) {
 
 void DialogSettings::OnCreate() {
     m_Instance = this;
+    if (!m_Dialog.Get()) Log::Error("DialogSettings has no drawer (m_Dialog)", this);
     m_Background = Child(m_Dialog.Get(), "s_Background");
     m_Buttons = Child(m_Background.Get(), "Buttons");
     m_MusicBan = Child(m_Buttons.Get(), "Music/Ban");
@@ -46,10 +47,15 @@ void DialogSettings::BindButtons() {
     };
     bind(m_SettingsButton.Get(), &DialogSettings::ToggleSettings);
     if (GameObject* buttons = m_Buttons.Get()) {
-        if (Transform* music = buttons->transform.Find("Music"))
+        // The switches shrink under a finger like every button of the kit.
+        if (Transform* music = buttons->transform.Find("Music")) {
             bind(music->gameObject()->GetComponent<Button>(), &DialogSettings::ToggleMusic);
-        if (Transform* sounds = buttons->transform.Find("Sounds"))
+            UIHelpers::SetUpButtonScales(music->gameObject(), 0.85f, 1.0f);
+        }
+        if (Transform* sounds = buttons->transform.Find("Sounds")) {
             bind(sounds->gameObject()->GetComponent<Button>(), &DialogSettings::ToggleSound);
+            UIHelpers::SetUpButtonScales(sounds->gameObject(), 0.85f, 1.0f);
+        }
     }
 }
 

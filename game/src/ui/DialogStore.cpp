@@ -17,6 +17,7 @@
 #include "game/progress/ProgressManager.h"
 #include "game/ui/DialogHud.h"
 #include "game/ui/DialogStoreButton.h"
+#include "game/ui/ItemCatalogueField.h"
 #include "game/ui/PlayerAppearance.h"
 #include "game/ui/UIHelpers.h"
 
@@ -25,23 +26,8 @@ HH_COMPONENT(DialogStore)
     .Field("m_ButtonReference", &DialogStore::m_ButtonReference)
     .Property(
         "m_ClothesParameters",
-        [](DialogStore& d, const Json& j) {
-            if (j.is_null()) {
-                d.m_ClothesParameters.reset();
-                return;
-            }
-            if (!j.is_string()) throw LoadError("wrong type: expected the name of an item catalogue");
-            try {
-                d.m_ClothesParameters = ShopItemList::Load(j.get<std::string>());
-            } catch (const nlohmann::json::exception&) {
-                throw;
-            } catch (const std::exception& e) {
-                throw LoadError(e.what());
-            }
-        },
-        [](const DialogStore& d) {
-            return d.m_ClothesParameters ? Json(d.m_ClothesParameters->Name()) : Json(nullptr);
-        });
+        [](DialogStore& d, const Json& j) { ReadItemCatalogue(d.m_ClothesParameters, j); },
+        [](const DialogStore& d) { return WriteItemCatalogue(d.m_ClothesParameters); });
 
 namespace {
 template <class Fn>

@@ -9,27 +9,14 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Singleton.h"
 #include "game/progress/ProgressManager.h"
+#include "game/ui/ItemCatalogueField.h"
 
 HH_COMPONENT(PlayerAppearance)
     .Field("m_HeadID", &PlayerAppearance::m_HeadID)
     .Field("m_EyesID", &PlayerAppearance::m_EyesID)
     .Property(
-        "m_ItemList",
-        [](PlayerAppearance& a, const Json& j) {
-            if (j.is_null()) {
-                a.m_ItemList.reset();
-                return;
-            }
-            if (!j.is_string()) throw LoadError("wrong type: expected the name of an item catalogue");
-            try {
-                a.m_ItemList = ShopItemList::Load(j.get<std::string>());
-            } catch (const nlohmann::json::exception&) {
-                throw;
-            } catch (const std::exception& e) {
-                throw LoadError(e.what());
-            }
-        },
-        [](const PlayerAppearance& a) { return a.m_ItemList ? Json(a.m_ItemList->Name()) : Json(nullptr); })
+        "m_ItemList", [](PlayerAppearance& a, const Json& j) { ReadItemCatalogue(a.m_ItemList, j); },
+        [](const PlayerAppearance& a) { return WriteItemCatalogue(a.m_ItemList); })
     .Field("m_HatTransform", &PlayerAppearance::m_HatTransform)
     .Field("m_EyesTransform", &PlayerAppearance::m_EyesTransform);
 

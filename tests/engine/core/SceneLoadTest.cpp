@@ -9,6 +9,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -138,6 +139,31 @@ TEST_F(SceneLoads, AdditiveLoadsAndAsyncUnloads) {
     te->LoadScene("A");
     te.Frames(1);
     EXPECT_EQ(Names(te->LoadedScenes()), Strings{"A"});
+}
+
+TEST_F(SceneLoads, AnUnloadOfAnOverlayThatASingleLoadReplacedIsDoneWithIt) {
+    // An overlay's way out: unload itself, then load the next scene, in one frame.
+    te->RegisterScene("D", SceneWith("InD"));
+    ASSERT_TRUE(te->LoadSceneNow("B"));
+    te->LoadScene("C", LoadSceneMode::Additive);
+    te.Frames(1);
+    LogCapture log;
+    auto* caller = te->CreateObject("Caller", nullptr, te->GetScene("C"))->AddComponent<Caller>();
+    caller->action = [] {
+        SceneManager::UnloadSceneAsync("C");
+        SceneManager::LoadScene("D");
+    };
+    te.Frames(3);
+    EXPECT_EQ(Names(te->LoadedScenes()), Strings{"D"});
+    EXPECT_FALSE(log.Contains("Unload of scene 'C', which is not loaded"));
+
+    // An unload of a scene that is not there is still reported.
+    te->LoadScene("C", LoadSceneMode::Additive);
+    te.Frames(1);
+    SceneManager::UnloadSceneAsync("B");
+    te.Frames(2);
+    EXPECT_TRUE(log.Contains("Unload of scene 'B', which is not loaded"));
+    EXPECT_EQ(Names(te->LoadedScenes()), (Strings{"D", "C"}));
 }
 
 TEST_F(SceneLoads, ObjectsCreatedInCodeJoinTheActiveScene) {

@@ -103,6 +103,13 @@ TEST(Level1, TheAutopilotFinishesItWithMostCoinsAndTheRaccoonsBeaten) {
     EXPECT_GE(enemies, 3);
     EXPECT_LE(enemies, 5);
     EXPECT_GE(s["enemies_defeated"].get<int>(), 2);
+    // The level-complete dialog scored the run once the hero was on the pad:
+    // no coin lies where the hero only gets it after that.
+    Json settings = Json::parse(ReadTextFile(dir + "/settings.json").value_or("{}"), nullptr, false);
+    ASSERT_TRUE(settings.contains("string") && settings["string"].contains("LevelData")) << "stored";
+    Json record = Json::parse(settings["string"]["LevelData"].get<std::string>(), nullptr, false);
+    EXPECT_EQ(record["m_LevelData"][1]["m_Score"], collected);
+    EXPECT_EQ(record["m_LevelData"][1]["m_StarCount"], s["stars"]);
     std::filesystem::remove_all(dir);
 }
 

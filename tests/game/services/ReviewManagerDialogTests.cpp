@@ -96,7 +96,12 @@ TEST(ReviewManagerDialog, AFreshInstallShowsTheFlowStoresBothMarksAndGoesOnOnce)
     ReviewWorld w;
     int next = 0;
     LogCapture log;
-    w.Dialog()->TryReview([&] { ++next; });
+    // The way on moves to the next level, as the level-complete dialog's does:
+    // both events still name the level the prompt came after.
+    w.Dialog()->TryReview([&] {
+        ++next;
+        LevelManager::m_LevelIndex = 5;
+    });
     EXPECT_EQ(w.Dialog()->m_ReviewStatus, ReviewStatus::Requesting);
     EXPECT_TRUE(log.Contains("Request time: " + std::to_string(static_cast<float>(Time::time()))));
     w.te.Frames(120);

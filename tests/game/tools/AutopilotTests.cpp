@@ -273,3 +273,25 @@ TEST(Autopilot, WithoutARouteItLeavesTheControlsAlone) {
     EXPECT_EQ(pilot.Report().routePoints, 0);
     EXPECT_FALSE(pilot.Report().finished);
 }
+
+// A level's route under a menu scene that is the active one is not played:
+// the controls stay as the input script (or the child) leaves them.
+TEST(Autopilot, PlaysOnlyTheRouteOfTheActiveScene) {
+    TestEngine te;
+    te->RegisterScene("Empty", Json{{"objects", Json::array({Json{{"name", "Nothing"}}})}});
+    ASSERT_TRUE(te->LoadSceneNow("Empty"));
+    LoadRouteScene(te, Json::array({Point("A", {0, 1, 4})}));
+    ASSERT_TRUE(te->LoadSceneNow("Empty"));
+    te->LoadScene("RouteTest", LoadSceneMode::Additive);
+    te.Frames(1);
+    ASSERT_EQ(SceneManager::GetActiveSceneName(), "Empty");
+    ASSERT_TRUE(SceneManager::IsSceneLoaded("RouteTest"));
+    Autopilot pilot;
+    Install(pilot);
+    Input::SetDeviceAxis("Vertical", 0.25f);
+    te.Frames(60);
+    EXPECT_EQ(Input::GetDeviceAxis("Vertical"), 0.25f);
+    EXPECT_EQ(pilot.Report().routePoints, 0);
+    EXPECT_EQ(pilot.Report().reached, 0);
+    Input::SetDeviceAxis("Vertical", 0.0f);
+}

@@ -383,3 +383,20 @@ TEST(TweenKindFiles, EveryKindIsASceneComponentWithItsFields) {
     EXPECT_EQ(a->GetComponent<TweenTextNumber>()->m_Postfix, "x");
     EXPECT_EQ(a->GetComponents<Tweener>().size(), 7u);
 }
+
+// On a canvas element the local position is where the canvas puts it: its
+// anchored position moves (and so does what the canvas draws).
+TEST_F(TweenKinds, ALocalPositionTweenMovesACanvasElementByItsAnchoredPosition) {
+    auto* rt = panel->GetComponent<RectTransform>();
+    const Vec2 drawnBefore = rt->GetRect().Center();
+    TweenLocalPosition* t = TweenLocalPosition::Begin(panel, 1.0f, Vec3(0, 980, 0));
+    EXPECT_EQ(t->from, Vec3(0, 1080, 0)) << "it starts where the element is";
+    t->Advance(0.5);
+    EXPECT_NEAR(rt->anchoredPosition.y, 1030.0f, 1e-3f);
+    t->Advance(0.5);
+    EXPECT_EQ(rt->anchoredPosition, Vec2(0, 980));
+    EXPECT_NEAR(drawnBefore.y - rt->GetRect().Center().y, 100.0f, 1e-3f);
+    // An object without a rect keeps its plain local position.
+    TweenLocalPosition::Begin(bare, 0.0f, Vec3(1, 2, 3));
+    EXPECT_EQ(bare->transform.localPosition(), Vec3(1, 2, 3));
+}

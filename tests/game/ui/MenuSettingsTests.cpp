@@ -4,19 +4,19 @@
 #include "engine/core/Settings.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/BackButtonManager.h"
-#include "game/ui/MenuSettings.h"
+#include "game/ui/DialogSettings.h"
 
 namespace {
 class MenuSettingsTest : public MenuScene {
 protected:
     void OpenMenuWithDrawer() {
         OpenMenu();
-        settings = MenuSettings::GetInstance();
+        settings = DialogSettings::GetInstance();
         ASSERT_NE(settings, nullptr);
     }
     void TapCog() { Tap("Canvas/Hud/Settings/Button"); }
     float Width() { return settings->m_Background->GetComponent<RectTransform>()->Size().x; }
-    MenuSettings* settings = nullptr;
+    DialogSettings* settings = nullptr;
 };
 }  // namespace
 

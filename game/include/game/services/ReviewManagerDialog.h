@@ -47,4 +47,6 @@ public:
 private:
     Routine RequestRoutine();
     Routine LaunchRoutine();
+
+    std::string m_LaunchedLevel;  // the level the running flow came after
 };

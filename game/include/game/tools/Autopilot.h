@@ -12,6 +12,11 @@
 // before that frame's input is built, so what it decides counts in the same
 // frame. Runs with the same frame time give the same inputs, frame for frame.
 //
+// It plays only the route of the active scene and keeps its hands off the
+// controls everywhere else (menus, the intro, a level without a route), so
+// an input script can tap through those in the same run; the script should
+// leave the stick and the jump button alone while the autopilot plays.
+//
 // A route that no longer fits the level (a point not reached within the
 // route's m_Timeout) is given up with one warning; the stick is let go and
 // the report says where it stopped. A new route (the level restarted or

@@ -1,5 +1,6 @@
 #pragma once
-// Tweens the local position of its object's transform.
+// Tweens the local position of its object's transform; on a canvas element
+// that is its anchored position (x and y), which places it.
 #include "engine/core/Math.h"
 #include "engine/tween/Tweener.h"
 
