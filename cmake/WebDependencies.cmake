@@ -62,10 +62,7 @@ function(hatheist_web_test_programs)
   foreach(t ${targets})
     get_target_property(kind ${t} TYPE)
     if(kind STREQUAL "EXECUTABLE")
-      # -O1 for the tests' own sources and at the link: the game's code they
-      # test is optimised already (its libraries are the game's); the heavy
-      # passes would only cost CI minutes on code that runs once.
-      target_compile_options(${t} PRIVATE -O1)
+      # -O1 at the link: the code is optimised already; only the heavy whole-program pass is skipped.
       target_link_options(${t} PRIVATE -O1 -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
     endif()
   endforeach()
