@@ -48,7 +48,9 @@ fi
 
 # Every input script, compared with the native build bit for bit, played
 # where the tests play it: menu-* from the start (the preloader, then the
-# menu; menu-level2 with level 2 open in the stored record), gallery-* in
+# menu; menu-level2 with level 2 open in the stored record), the store with
+# coins in the wallet, the whole way from the start through Level1 (played
+# by the autopilot) and its level-complete dialog into level 2, gallery-* in
 # the UI gallery, flow-continue* in the small level of tests/fixtures/flow
 # with the ads stand-in filling or not, the rest in the Sandbox. Then
 # Level1 from start to finish under the autopilot.
@@ -56,14 +58,19 @@ flow_content=$work/flow-content
 mkdir -p "$flow_content/scenes"
 for e in content/*; do [ "$(basename "$e")" = scenes ] || ln -s "$PWD/$e" "$flow_content/"; done
 for e in content/scenes/* tests/fixtures/flow/scenes/*; do ln -sf "$PWD/$e" "$flow_content/scenes/"; done
-store_level2_open() {
-  mkdir -p "$1"
-  python3 - "$1/settings.json" <<'PY'
+# store_record OPEN COINS DIR: a stored progress record, as the game writes
+# it, with the levels up to OPEN open (those before it with two stars) and
+# COINS in the wallet.
+store_record() {
+  mkdir -p "$3"
+  python3 - "$1" "$2" "$3/settings.json" <<'PY'
 import json, sys
-levels = [{"m_IsLocked": i > 1, "m_Score": 7 if i < 1 else 0, "m_StarCount": 2 if i < 1 else 0} for i in range(12)]
+open_, coins, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+levels = [{"m_IsLocked": i > open_, "m_Score": 7 if i < open_ else 0, "m_StarCount": 2 if i < open_ else 0}
+          for i in range(12)]
 record = {"m_LevelData": levels, "m_ItemData": [],
-          "m_CharacterData": {"m_HatID": -1, "m_GlassesID": -1}, "m_CoinData": {"m_CollectedCoins": 7}}
-json.dump({"int": {}, "string": {"LevelData": json.dumps(record)}}, open(sys.argv[1], "w"))
+          "m_CharacterData": {"m_HatID": -1, "m_GlassesID": -1}, "m_CoinData": {"m_CollectedCoins": coins}}
+json.dump({"int": {}, "string": {"LevelData": json.dumps(record)}}, open(path, "w"))
 PY
 }
 # compare NAME WHAT ARGS...: the native and the node build, each with a
@@ -72,7 +79,8 @@ compare() {
   local name=$1 what=$2
   shift 2
   local args=(--headless "$@")
-  if [ -n "${seed_data:-}" ]; then "$seed_data" "$work/$name-native"; "$seed_data" "$work/$name-web"; fi
+  # shellcheck disable=SC2086  # the seed is a command with its arguments
+  if [ -n "${seed_data:-}" ]; then $seed_data "$work/$name-native"; $seed_data "$work/$name-web"; fi
   build/app/hatheist "${args[@]}" --data-dir "$work/$name-native" --summary "$work/$name-native.json" \
     >/dev/null 2>&1 || true
   if node_game "${args[@]}" --data-dir "$work/$name-web" --summary "$work/$name-web.json" >/dev/null 2>"$work/$name.log" &&
@@ -88,7 +96,9 @@ for script in tests/fixtures/input/*.txt; do
   seed_data=
   frames=600
   case $name in
-    menu-level2) scene=Preloader; seed_data=store_level2_open ;;
+    menu-level2) scene=Preloader; seed_data="store_record 1 7" ;;
+    store-buy-cap) scene=Preloader; seed_data="store_record 0 30" ;;
+    finish-level1) scene="Preloader --autopilot"; frames=6200 ;;
     menu-*) scene=Preloader ;;
     gallery-*) scene=UiGallery ;;
     flow-continue) scene="FlowCheck --content-dir $flow_content --ads fill"; frames=1100 ;;
