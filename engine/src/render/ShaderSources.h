@@ -31,7 +31,9 @@ void main() {
     vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vUv = aUv * aUvTransform.xy + aUvTransform.zw;
     vColor = aColor;
-    vLightPos = uLightViewProj * world;
+    // Looked up a little off the surface, along its normal: round shapes
+    // turned from the sun would otherwise shadow themselves in stripes.
+    vLightPos = uLightViewProj * (world + vec4(normalize(vNormal) * 0.06, 0.0));
     gl_Position = uViewProj * world;
 }
 )";
