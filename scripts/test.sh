@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs the tests: the suite on the normal build (warnings
 # are errors), then the whole suite again on a build with AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer, the fuzz targets briefly, and last the
+# browser version's tests (scripts/test-web.sh).
 #   HATHEIST_SANITIZE_TESTS=0  skips the sanitizer pass
+#   HATHEIST_WEB_TESTS=0       skips the browser version
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -26,3 +28,5 @@ if [ "${HATHEIST_SANITIZE_TESTS:-1}" != 0 ]; then
 fi
 # Fuzz each reader briefly: HATHEIST_FUZZ_SECONDS per target (default 10), 0 skips.
 if [ "${HATHEIST_FUZZ_SECONDS:-10}" != 0 ]; then bash scripts/fuzz.sh "${HATHEIST_FUZZ_SECONDS:-10}"; fi
+# The browser version: built for WebAssembly and tested under node and Chromium.
+if [ "${HATHEIST_WEB_TESTS:-1}" != 0 ]; then bash scripts/test-web.sh; fi
