@@ -78,14 +78,14 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::string& name,
 
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!in) throw AudioError(name + ": cannot read WAV file (" + SDL_GetError() + ")");
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec layout{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(in, 1, &spec, &samples, &length))
+    if (!SDL_LoadWAV_RW(in, 1, &layout, &samples, &length))
         throw AudioError(name + ": unsupported or damaged WAV file (" + SDL_GetError() + ")");
     struct Free {
         Uint8* p;
         ~Free() { SDL_FreeWAV(p); }
     } release{samples};
-    return ConvertForMixer(name, "WAV", spec.format, spec.channels, spec.freq, samples, length);
+    return ConvertForMixer(name, "WAV", layout.format, layout.channels, layout.freq, samples, length);
 }
