@@ -126,29 +126,40 @@ bool AdsManager::AdOnScreen() const {
     return promo && promo->IsRunning();
 }
 
+bool AdsManager::MayShow(const Callback& OnFailedToStart) {
+    if (AdOnScreen()) {
+        // A second tap while one is up: the first show's callbacks stand.
+        Log::Info("An advertisement is already on screen", this);
+        return false;
+    }
+    if (!InLevel()) {
+        Log::Warning("No full-screen advertisement outside a level", this);
+        if (OnFailedToStart) OnFailedToStart();
+        return false;
+    }
+    return true;
+}
+
+void AdsManager::Show(FullScreenAd& ad, const std::string& placementID, Callback OnComplete,
+                      Callback OnFailedToStart, Callback OnFailedToWatch) {
+    m_OnAdComplete = std::move(OnComplete);
+    m_OnFailedToStart = std::move(OnFailedToStart);
+    m_OnFailedToWatch = std::move(OnFailedToWatch);
+    m_PlacementID = placementID;
+    m_ShowingAd = true;
+    ad.Show();
+    LogEvent("Ad_Sh_" + placementID);
+}
+
 void AdsManager::WatchRewardedAd(const std::string& placementID, Callback OnComplete,
                                  Callback OnFailedToStart, Callback OnFailedToWatch) {
     Log::Info(
         "Reward ad: " + (m_RewardedAdAfterFail ? m_RewardedAdAfterFail->ResponseInfo() : std::string("none")),
         this);
-    if (AdOnScreen()) {
-        // A second tap while one is up: the first show's callbacks stand.
-        Log::Info("An advertisement is already on screen", this);
-        return;
-    }
-    if (!InLevel()) {
-        Log::Warning("No full-screen advertisement outside a level", this);
-        if (OnFailedToStart) OnFailedToStart();
-        return;
-    }
+    if (!MayShow(OnFailedToStart)) return;
     if (m_RewardedAdAfterFail && m_RewardedAdAfterFail->IsLoaded()) {
-        m_OnAdComplete = std::move(OnComplete);
-        m_OnFailedToStart = std::move(OnFailedToStart);
-        m_OnFailedToWatch = std::move(OnFailedToWatch);
-        m_PlacementID = placementID;
-        m_ShowingAd = true;
-        m_RewardedAdAfterFail->Show();
-        LogEvent("Ad_Sh_" + placementID);
+        Show(*m_RewardedAdAfterFail, placementID, std::move(OnComplete), std::move(OnFailedToStart),
+             std::move(OnFailedToWatch));
         return;
     }
     CrossPromoteBundleVideo* promo = CrossPromoteBundleVideo::GetInstance();
@@ -163,23 +174,10 @@ void AdsManager::WatchRewardedAd(const std::string& placementID, Callback OnComp
 void AdsManager::WatchInterstitialAd(const std::string& placementID, Callback OnComplete,
                                      Callback OnFailedToStart, Callback OnFailedToWatch) {
     Log::Info("Watch " + placementID, this);
-    if (AdOnScreen()) {
-        Log::Info("An advertisement is already on screen", this);
-        return;
-    }
-    if (!InLevel()) {
-        Log::Warning("No full-screen advertisement outside a level", this);
-        if (OnFailedToStart) OnFailedToStart();
-        return;
-    }
+    if (!MayShow(OnFailedToStart)) return;
     if (m_Interstitial && m_Interstitial->IsLoaded()) {
-        m_OnAdComplete = std::move(OnComplete);
-        m_OnFailedToStart = std::move(OnFailedToStart);
-        m_OnFailedToWatch = std::move(OnFailedToWatch);
-        m_PlacementID = placementID;
-        m_ShowingAd = true;
-        m_Interstitial->Show();
-        LogEvent("Ad_Sh_" + placementID);
+        Show(*m_Interstitial, placementID, std::move(OnComplete), std::move(OnFailedToStart),
+             std::move(OnFailedToWatch));
         return;
     }
     if (OnFailedToStart) OnFailedToStart();

@@ -66,6 +66,12 @@ private:
     AdsSdk* Sdk() const;
     void Attach(const std::shared_ptr<FullScreenAd>& ad, bool rewarded);
     void LogEvent(const std::string& event) const;
+    // False, having said why, when no full-screen advertisement may start now
+    // (one is up already, or no level is being played).
+    bool MayShow(const Callback& OnFailedToStart);
+    // Stores the show's callbacks and placement, then shows `ad`.
+    void Show(FullScreenAd& ad, const std::string& placementID, Callback OnComplete, Callback OnFailedToStart,
+              Callback OnFailedToWatch);
 
     std::string m_RewardedAdUnitId;
     std::shared_ptr<MainThreadQueue> m_MainThread;
